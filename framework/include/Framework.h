@@ -1,0 +1,355 @@
+// The component framework's public interface: components, forms, controls, formatting, counter, tone.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// Objects and ownership
+
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// A component created with an owner is destroyed by that owner, last created first.
+// Destroying a component earlier removes it from its owner.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+
+  TComponent* Owner() const { return owner_; }
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TComponent* Components(int Index) const { return components_.at(static_cast<size_t>(Index)); }
+  TComponent* FindComponent(std::string_view AName) const;
+
+  std::string Name;
+
+ protected:
+  // Destroys the owned components now; forms call it before their own window goes away.
+  void DestroyComponents();
+
+ private:
+  TComponent* owner_;
+  std::vector<TComponent*> components_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Errors the framework raises
+
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// A form definition that cannot be read; the message names the line and the problem.
+class EReadError : public Exception {
+ public:
+  using Exception::Exception;
+};
+// A Format pattern that is malformed, unsupported or short of arguments.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+// The platform cannot run the program (no display, for instance).
+class EPlatformError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Colours and fonts
+
+// An RGB value 0x00BBGGRR, or a system colour: kSystemColorFlag | index.
+using TColor = std::uint32_t;
+constexpr TColor kSystemColorFlag = 0x80000000u;
+constexpr TColor clBlack = 0x000000u;
+constexpr TColor clWhite = 0xFFFFFFu;
+constexpr TColor clWindowText = kSystemColorFlag | 8u;
+constexpr TColor clBtnFace = kSystemColorFlag | 15u;
+constexpr TColor clBtnShadow = kSystemColorFlag | 16u;
+constexpr TColor clBtnText = kSystemColorFlag | 18u;
+constexpr TColor clBtnHighlight = kSystemColorFlag | 20u;
+
+using TFontCharset = std::uint8_t;
+constexpr TFontCharset DEFAULT_CHARSET = 1;
+constexpr TFontCharset SHIFTJIS_CHARSET = 128;
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;  // a set of TFontStyle bits
+
+struct TFont {
+  std::string Name = "Tahoma";
+  TFontCharset Charset = DEFAULT_CHARSET;
+  int Height = -11;  // negative: character height in pixels; positive: cell height
+  TColor Color = clWindowText;
+  TFontStyles Style = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+using TBorderIcons = unsigned;  // a set of TBorderIcon bits
+enum TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter };
+
+class TWinControl;
+namespace backend {
+class ControlPeer;
+}
+
+// A visible element of a form. Its native counterpart (its peer) exists from the moment the
+// form is shown; property changes made after that reach the screen at once.
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  void SetParent(TWinControl* AParent);
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& Value);
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor Value);
+  bool ParentColor() const { return parent_color_; }
+  void SetParentColor(bool Value);
+  TColor EffectiveColor() const;  // the colour drawn, following ParentColor
+
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& Value);  // also clears ParentFont
+  bool ParentFont() const { return parent_font_; }
+  void SetParentFont(bool Value);
+  const TFont& EffectiveFont() const;  // the font drawn, following ParentFont
+
+  int TabOrder() const { return tab_order_; }
+  void SetTabOrder(int Value) { tab_order_ = Value; }
+
+  // Repaints the control on the screen before returning.
+  void Update();
+
+  // The native window or widget, or null before the form is shown.
+  void* Handle() const;
+
+  backend::ControlPeer* Peer() const { return peer_.get(); }
+  // Creates the native counterpart; called by the form when it is shown.
+  virtual void CreatePeer() = 0;
+
+ protected:
+  void SetPeer(std::unique_ptr<backend::ControlPeer> Peer);
+  void Changed();  // tells the peer to take the current properties
+
+ private:
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  std::string caption_;
+  TColor color_ = clBtnFace;
+  bool parent_color_ = true;
+  TFont font_;
+  bool parent_font_ = true;
+  int tab_order_ = -1;
+  std::unique_ptr<backend::ControlPeer> peer_;
+};
+
+// A control that holds other controls.
+class TWinControl : public TControl {
+ public:
+  using TControl::TControl;
+  const std::vector<TControl*>& Controls() const { return controls_; }
+
+ private:
+  friend class TControl;
+  std::vector<TControl*> controls_;
+};
+
+class TButton : public TControl {
+ public:
+  explicit TButton(TComponent* AOwner);
+  TNotifyEvent OnClick;
+  // Acts as a click by the user: runs OnClick with this button as the sender.
+  void Click();
+  void CreatePeer() override;
+};
+
+class TPanel : public TControl {
+ public:
+  explicit TPanel(TComponent* AOwner);
+  TAlignment Alignment = taCenter;
+  TBevelCut BevelOuter = bvRaised;
+  TBevelCut BevelInner = bvNone;
+  int BevelWidth = 1;
+  TBevelKind BevelKind = bkNone;
+  bool ParentBackground = true;
+  void CreatePeer() override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Forms and their published names
+
+class TForm;
+
+// What a form class exposes to its form definition: its class name, the members that receive
+// the controls, and the handlers that events may name.
+struct TPublishedField {
+  std::string Name;
+  std::function<bool(TForm& Form, TComponent* Component)> Assign;  // false: wrong class
+};
+struct TPublishedMethod {
+  std::string Name;
+  std::function<TNotifyEvent(TForm& Form)> Bind;
+};
+struct TPublishedTable {
+  std::string ClassName;
+  std::vector<TPublishedField> Fields;
+  std::vector<TPublishedMethod> Methods;
+};
+
+template <class TFormClass, class TComponentClass>
+TPublishedField Publish(std::string Name, TComponentClass* TFormClass::*Member) {
+  return {std::move(Name), [Member](TForm& Form, TComponent* Component) {
+            auto* typed = dynamic_cast<TComponentClass*>(Component);
+            if (typed == nullptr) return false;
+            static_cast<TFormClass&>(Form).*Member = typed;
+            return true;
+          }};
+}
+
+template <class TFormClass>
+TPublishedMethod Publish(std::string Name, void (TFormClass::*Method)(TObject*)) {
+  return {std::move(Name), [Method](TForm& Form) -> TNotifyEvent {
+            auto* typed = &static_cast<TFormClass&>(Form);
+            return [typed, Method](TObject* Sender) { (typed->*Method)(Sender); };
+          }};
+}
+
+struct TScrollBarSettings {
+  bool Visible = true;
+};
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  int ClientWidth() const { return client_width_; }
+  int ClientHeight() const { return client_height_; }
+  void SetClientSize(int AWidth, int AHeight);
+
+  TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
+  TPosition Position = poDefault;
+  TScrollBarSettings HorzScrollBar, VertScrollBar;
+  bool Scaled = true;
+  bool OldCreateOrder = false;
+  int PixelsPerInch = 96;
+  int TextHeight = 13;
+
+  // Reads the form definition stored as the resource named after the class (upper case) and
+  // binds its controls and handlers through the table. Throws EReadError.
+  void ReadForm(const TPublishedTable& Table);
+  // Reads a form definition from text; Source names it in error messages.
+  void ReadForm(const TPublishedTable& Table, std::string_view Text, const std::string& Source);
+
+  void Show();
+  void Close();  // hides the form; closing the main form ends the application's message loop
+  bool Visible() const { return visible_; }
+  void CreatePeer() override;
+
+ private:
+  friend class TApplication;
+  int client_width_ = 0, client_height_ = 0;
+  bool visible_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The application
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  void Initialize();
+  bool MainFormOnTaskBar = false;
+  std::string Title;  // defaults to the executable's name
+
+  // Creates a form of the given class owned by the application, reads its form definition and
+  // stores it in Reference. The first form created becomes the main form.
+  template <class TFormClass>
+  void CreateForm(TFormClass*& Reference) {
+    auto* form = new TFormClass(this);
+    Reference = form;
+    try {
+      form->ReadForm(TFormClass::Published);
+    } catch (...) {
+      Reference = nullptr;
+      delete form;
+      throw;
+    }
+    if (main_form_ == nullptr) main_form_ = form;
+  }
+
+  TForm* MainForm() const { return main_form_; }
+  // Shows the main form and handles messages until the main form is closed.
+  void Run();
+  void Terminate();
+
+  // Reports an exception raised by an event handler and lets the program go on.
+  void HandleException(const std::exception& E);
+
+ private:
+  TForm* main_form_ = nullptr;
+};
+
+extern TApplication* Application;
+
+// The program's main block. The program defines it; the framework's process entry runs it once,
+// after the framework's own initialisation, and ends the process when it returns.
+void ProgramMain();
+
+// ---------------------------------------------------------------------------------------------
+// Formatting
+
+struct TFormatSettings {
+  std::string DecimalSeparator = ".";
+};
+
+// The user's settings: read at start-up, and again when the platform announces a change.
+extern TFormatSettings FormatSettings;
+
+// Formats the arguments by the pattern: literal text, "%%", and "%[width][.precision]f".
+// Throws EConvertError for any other pattern or when arguments run short.
+std::string Format(std::string_view Pattern, std::initializer_list<long double> Args);
+std::string Format(std::string_view Pattern, std::initializer_list<long double> Args,
+                   const TFormatSettings& Settings);
+
+// ---------------------------------------------------------------------------------------------
+// The platform's high-resolution counter and tone
+
+// Ticks per second of the counter; positive and fixed while the system runs.
+std::int64_t PerformanceFrequency();
+// The counter's current tick count; never decreases.
+std::int64_t PerformanceCounter();
+// Sounds a tone and returns when it has ended.
+void PlayTone(unsigned FrequencyHz, unsigned DurationMs);

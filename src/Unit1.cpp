@@ -1,0 +1,33 @@
+// The main window's handlers: start and stop clicks turned into stopwatch calls and a display.
+#include "Unit1.h"
+
+TForm1* Form1 = nullptr;
+
+const TPublishedTable TForm1::Published = {
+    "TForm1",
+    {Publish("Button1", &TForm1::Button1), Publish("Button2", &TForm1::Button2),
+     Publish("Panel1", &TForm1::Panel1)},
+    {Publish("Button1Click", &TForm1::Button1Click),
+     Publish("Button2Click", &TForm1::Button2Click)},
+};
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
+
+void TForm1::Button1Click(TObject* /*Sender*/) {
+  // The window owns the stopwatch and destroys it with itself.
+  if (AStopWatch == nullptr) AStopWatch = new TqvJStopWatch(this);
+  AStopWatch->Start();
+  ShowTime(0);
+}
+
+void TForm1::Button2Click(TObject* /*Sender*/) {
+  if (AStopWatch == nullptr) return;
+  ShowTime(AStopWatch->Stop());
+  PlayTone(200, 800);
+}
+
+void TForm1::ShowTime(long double Milliseconds) {
+  Panel1->SetCaption(Format("%5.3f ", {Milliseconds / 1000}));
+  // Paint now, so that a stop click's value is on the screen before the tone holds the window.
+  Panel1->Update();
+}

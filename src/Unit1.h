@@ -1,0 +1,25 @@
+// TForm1: the stopwatch's main window, with its start and stop buttons and its display.
+#pragma once
+
+#include "Framework.h"
+#include "qvJStopWatch.h"
+
+class TForm1 : public TForm {
+ public:
+  TButton* Button1 = nullptr;
+  TButton* Button2 = nullptr;
+  TPanel* Panel1 = nullptr;
+  void Button1Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
+
+  explicit TForm1(TComponent* AOwner);
+
+  // The names the form definition binds: controls and handlers.
+  static const TPublishedTable Published;
+
+ private:
+  TqvJStopWatch* AStopWatch = nullptr;
+  void ShowTime(long double Milliseconds);
+};
+
+extern TForm1* Form1;
