@@ -1,0 +1,175 @@
+// The Qt back end's factories: forms as top-level widgets, buttons as push buttons.
+//
+// Contract: see Backend.h. This file implements NewFormPeer, NewButtonPeer, ToQColor;
+// QtPanel.cpp the panel, QtFont.cpp the fonts, QtPlatform.cpp the application and platform.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPalette>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+#include "Backend.h"
+#include "Placement.h"
+#include "QtBackend.h"
+
+namespace backend {
+
+QColor ToQColor(TColor Color) {
+  if ((Color & kSystemColorFlag) == 0)
+    return QColor(static_cast<int>(Color & 0xFF), static_cast<int>((Color >> 8) & 0xFF),
+                  static_cast<int>((Color >> 16) & 0xFF));
+  const QPalette palette = QApplication::palette();
+  switch (Color) {
+    case clBtnFace:
+      return palette.color(QPalette::Button);
+    case clBtnShadow:
+      return palette.color(QPalette::Dark);
+    case clBtnHighlight:
+      return palette.color(QPalette::Light);
+    case clBtnText:
+      return palette.color(QPalette::ButtonText);
+    default:
+      return palette.color(QPalette::WindowText);
+  }
+}
+
+namespace {
+
+class FormWidget : public QWidget {
+ public:
+  explicit FormWidget(TForm& form) : QWidget(nullptr, WindowFlags(form.BorderIcons)), form_(form) {}
+
+  // Centres the window by its outer size once the window manager has put its frame around it;
+  // before the first show the frame's size is not known.
+  void Place() {
+    if (form_.Position == poDesigned) {
+      move(form_.Left(), form_.Top());
+      return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect full = screen->geometry();
+    const QRect desktop = screen->virtualGeometry();
+    const QSize outer = frameGeometry().size();
+    const placement::Point place =
+        placement::Centered(full.width(), full.height(), outer.width(), outer.height(),
+                            desktop.left() - full.left(), desktop.top() - full.top());
+    move(full.left() + place.X, full.top() + place.Y);
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The form decides: closing hides it, and closing the main form ends the message loop.
+    event->ignore();
+    Guarded([this] { form_.Close(); });
+  }
+
+  bool event(QEvent* event) override {
+    const bool handled = QWidget::event(event);
+    // The frame's size is known once the window is first exposed: centre by the true outer
+    // size if it differs from the one used before the show.
+    if (event->type() == QEvent::Expose && !placed_by_frame_ && frameGeometry() != geometry()) {
+      placed_by_frame_ = true;
+      Place();
+    }
+    return handled;
+  }
+
+ private:
+  static Qt::WindowFlags WindowFlags(TBorderIcons icons) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if ((icons & biSystemMenu) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((icons & biMinimize) != 0) flags |= Qt::WindowMinimizeButtonHint;
+    if ((icons & biMaximize) != 0) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+  }
+
+  TForm& form_;
+  bool placed_by_frame_ = false;
+};
+
+class FormPeerImpl : public FormPeer {
+ public:
+  explicit FormPeerImpl(TForm& form) : form_(form), widget_(new FormWidget(form)) {
+    widget_->setObjectName(QString::fromStdString(form.Name));
+    widget_->setAutoFillBackground(true);
+  }
+  ~FormPeerImpl() override { delete widget_.data(); }
+
+  void* Handle() const override { return widget_.data(); }
+
+  void Sync() override {
+    if (widget_ == nullptr) return;
+    widget_->setWindowTitle(QString::fromStdString(form_.Caption()));
+    widget_->resize(form_.ClientWidth(), form_.ClientHeight());
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::Window, ToQColor(form_.EffectiveColor()));
+    widget_->setPalette(palette);
+    widget_->setFont(ToQFont(form_.EffectiveFont()));
+  }
+
+  void Repaint() override {
+    if (widget_ != nullptr) widget_->repaint();
+  }
+
+  void Show() override {
+    if (widget_ == nullptr) return;
+    if (!widget_->isVisible()) widget_->Place();
+    widget_->show();
+    widget_->raise();
+    widget_->activateWindow();
+    // Focus starts on the first control in tab order that takes it.
+    if (widget_->focusWidget() == nullptr) widget_->focusNextChild();
+  }
+
+  void Hide() override {
+    if (widget_ != nullptr) widget_->hide();
+  }
+
+ private:
+  TForm& form_;
+  QPointer<FormWidget> widget_;
+};
+
+class ButtonPeer : public ControlPeer {
+ public:
+  explicit ButtonPeer(TButton& button)
+      : button_(button),
+        widget_(new QPushButton(static_cast<QWidget*>(button.Parent()->Handle()))) {
+    widget_->setObjectName(QString::fromStdString(button.Name));
+    widget_->setAutoDefault(false);
+    widget_->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(widget_, &QPushButton::clicked, widget_,
+                     [this] { Guarded([this] { button_.Click(); }); });
+    widget_->show();
+  }
+  ~ButtonPeer() override { delete widget_.data(); }
+
+  void* Handle() const override { return widget_.data(); }
+
+  void Sync() override {
+    if (widget_ == nullptr) return;
+    widget_->setGeometry(button_.Left(), button_.Top(), button_.Width(), button_.Height());
+    widget_->setFont(ToQFont(button_.EffectiveFont()));
+    widget_->setText(QString::fromStdString(button_.Caption()));
+  }
+
+  void Repaint() override {
+    if (widget_ != nullptr) widget_->repaint();
+  }
+
+ private:
+  TButton& button_;
+  QPointer<QPushButton> widget_;
+};
+
+}  // namespace
+
+std::unique_ptr<FormPeer> NewFormPeer(TForm& Form) { return std::make_unique<FormPeerImpl>(Form); }
+
+std::unique_ptr<ControlPeer> NewButtonPeer(TButton& Button) {
+  return std::make_unique<ButtonPeer>(Button);
+}
+
+}  // namespace backend

@@ -1,0 +1,4 @@
+// The process entry of the Linux program: hands control to the framework's shared entry.
+#include "Backend.h"
+
+int main() { return backend::RunProgram(); }

@@ -1,0 +1,76 @@
+// Fonts for the Qt back end: the named family, or one fontconfig stand-in for all the text.
+#include <fontconfig/fontconfig.h>
+
+#include <QFontDatabase>
+#include <QHash>
+
+#include "QtBackend.h"
+
+namespace backend {
+namespace {
+
+// The language that goes with a Windows-style character set, for choosing a stand-in face.
+const char* LanguageOf(TFontCharset Charset) {
+  switch (Charset) {
+    case SHIFTJIS_CHARSET:
+      return "ja";
+    default:
+      return nullptr;
+  }
+}
+
+// Asks fontconfig for its best match for the family with the language. Without the language it
+// would answer a Latin face and leave the Japanese glyphs to per-character fallback, so digits
+// and katakana would come from different faces.
+QString FontconfigMatch(const std::string& family, const char* language) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (language != nullptr) {
+    FcLangSet* languages = FcLangSetCreate();
+    FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>(language));
+    FcPatternAddLangSet(pattern, FC_LANG, languages);
+    FcLangSetDestroy(languages);
+  }
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  QString answer;
+  FcChar8* matched_family = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch)
+    answer = QString::fromUtf8(reinterpret_cast<const char*>(matched_family));
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return answer;
+}
+
+QString FamilyFor(const TFont& font) {
+  static QHash<QString, QString> resolved;
+  const QString wanted = QString::fromStdString(font.Name);
+  const QString key = wanted + QChar(u'\n') + QString::number(font.Charset);
+  auto found = resolved.constFind(key);
+  if (found != resolved.constEnd()) return *found;
+  QString family = wanted;
+  if (!QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)) {
+    const QString match = FontconfigMatch(font.Name, LanguageOf(font.Charset));
+    if (!match.isEmpty()) family = match;
+  }
+  resolved.insert(key, family);
+  return family;
+}
+
+}  // namespace
+
+QFont ToQFont(const TFont& Font) {
+  QFont font(FamilyFor(Font));
+  // A negative height is the character height in pixels; a positive one is the cell height,
+  // of which the character takes about four fifths.
+  font.setPixelSize(Font.Height < 0 ? -Font.Height : std::max(1, Font.Height * 4 / 5));
+  font.setBold((Font.Style & fsBold) != 0);
+  font.setItalic((Font.Style & fsItalic) != 0);
+  font.setUnderline((Font.Style & fsUnderline) != 0);
+  font.setStrikeOut((Font.Style & fsStrikeOut) != 0);
+  return font;
+}
+
+}  // namespace backend

@@ -1,0 +1,220 @@
+// Tests of the ALSA tone, played by the helper on devices that ALSA configurations point it at.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFullScale = 32768;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t LittleEndian(const std::string& bytes, size_t at, size_t size) {
+  std::uint32_t value = 0;
+  for (size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return value;
+}
+
+struct Wav {
+  unsigned format = 0, channels = 0, rate = 0, bits = 0;
+  std::vector<std::int16_t> samples;
+};
+
+// Reads the format and the samples of a RIFF WAVE file, walking its chunks.
+Wav ReadWav(const fs::path& path) {
+  const std::string bytes = ReadFile(path);
+  Wav wav;
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+    ADD_FAILURE() << path << " is not a WAVE file";
+    return wav;
+  }
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id = bytes.substr(at, 4);
+    const size_t size = std::min<size_t>(LittleEndian(bytes, at + 4, 4), bytes.size() - at - 8);
+    const size_t body = at + 8;
+    if (id == "fmt " && size >= 16) {
+      wav.format = LittleEndian(bytes, body, 2);
+      wav.channels = LittleEndian(bytes, body + 2, 2);
+      wav.rate = LittleEndian(bytes, body + 4, 4);
+      wav.bits = LittleEndian(bytes, body + 14, 2);
+    } else if (id == "data") {
+      for (size_t i = 0; i + 1 < size; i += 2) {
+        wav.samples.push_back(static_cast<std::int16_t>(LittleEndian(bytes, body + i, 2)));
+      }
+    }
+    at = body + size + size % 2;
+  }
+  return wav;
+}
+
+// Where the wave goes from below zero to zero or above.
+std::vector<size_t> RisingCrossings(const std::vector<std::int16_t>& samples) {
+  std::vector<size_t> crossings;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    if (samples[i - 1] < 0 && samples[i] >= 0) crossings.push_back(i);
+  }
+  return crossings;
+}
+
+int Peak(std::vector<std::int16_t>::const_iterator first,
+         std::vector<std::int16_t>::const_iterator last) {
+  int peak = 0;
+  for (auto it = first; it != last; ++it) peak = std::max(peak, std::abs(int{*it}));
+  return peak;
+}
+
+struct Played {
+  int status = -1;
+  std::vector<double> took_ms;  // how long each call held the helper
+  std::string errors;           // what it wrote to stderr
+};
+
+class AlsaToneTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "alsa-tone-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Runs the helper with `device` as ALSA's whole configuration of the default device.
+  Played Play(const std::string& device, unsigned hz, unsigned ms, unsigned times) {
+    const fs::path config = dir_ / "asound.conf";
+    std::ofstream(config) << "pcm.!default " << device << "\n";
+
+    std::vector<std::string> variables{"ALSA_CONFIG_PATH=" + config.string()};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (std::strncmp(*variable, "ALSA_CONFIG_PATH=", 17) != 0) variables.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (auto& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args{TONE_PLAYER, std::to_string(hz), std::to_string(ms),
+                                  std::to_string(times)};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Played played;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
+      return played;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    played.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(ReadFile(out));
+    for (double took; lines >> took;) played.took_ms.push_back(took);
+    played.errors = ReadFile(err);
+    return played;
+  }
+
+  fs::path dir_;
+};
+
+struct ToneCase {
+  unsigned hz, ms;
+  double ms_tolerance;
+};
+
+// A file device records exactly what the tone code sends.
+TEST_F(AlsaToneTest, RecordsAFadedSineOfTheAskedPitchAndLength) {
+  const ToneCase cases[] = {
+      {200, 800, 20},  // the stop tone
+      {1000, 8, 1},    // shorter than two fades: the ramps must shrink, not overlap
+  };
+  const fs::path wav_path = dir_ / "tone.wav";
+  for (const ToneCase& tone : cases) {
+    SCOPED_TRACE(testing::Message() << tone.hz << " Hz, " << tone.ms << " ms");
+    const Played played = Play(
+        "{ type file; slave.pcm { type null } file \"" + wav_path.string() + "\" format \"wav\" }",
+        tone.hz, tone.ms, 1);
+    ASSERT_EQ(played.status, 0);
+    EXPECT_EQ(played.errors, "");
+    ASSERT_EQ(played.took_ms.size(), 1u);
+    EXPECT_GE(played.took_ms[0], tone.ms);
+    EXPECT_LT(played.took_ms[0], tone.ms + 3000.0);
+
+    const Wav wav = ReadWav(wav_path);
+    EXPECT_EQ(wav.format, 1u);  // integer PCM
+    EXPECT_EQ(wav.channels, 1u);
+    EXPECT_EQ(wav.bits, 16u);
+    ASSERT_EQ(wav.rate, 48000u);
+    const std::vector<std::int16_t>& s = wav.samples;
+    const double length_ms = 1000.0 * static_cast<double>(s.size()) / wav.rate;
+    EXPECT_NEAR(length_ms, tone.ms, tone.ms_tolerance);
+
+    const std::vector<size_t> rising = RisingCrossings(s);
+    ASSERT_GE(rising.size(), 3u);
+    const double hz = static_cast<double>(rising.size() - 1) * wav.rate /
+                      static_cast<double>(rising.back() - rising.front());
+    EXPECT_NEAR(hz, tone.hz, tone.hz * 0.01);
+    std::printf("[ measured ] %u Hz for %u ms: %.3f Hz, %.3f ms of audio, call took %.3f ms\n",
+                tone.hz, tone.ms, hz, length_ms, played.took_ms[0]);
+
+    // Moderate loudness, about -10 dBFS.
+    const int peak = Peak(s.begin(), s.end());
+    EXPECT_GT(peak, 0.2 * kFullScale);
+    EXPECT_LT(peak, 0.5 * kFullScale);
+    // Fades: the wave starts and ends at rest and is still far below its peak 1 ms in and 1 ms
+    // before the end, where an unfaded sine of these pitches is near its crest.
+    const auto ms1 = static_cast<std::ptrdiff_t>(wav.rate / 1000);
+    EXPECT_LT(std::abs(int{s.front()}), 0.01 * kFullScale);
+    EXPECT_LT(std::abs(int{s.back()}), 0.01 * kFullScale);
+    EXPECT_LT(Peak(s.begin(), s.begin() + ms1), peak / 2);
+    EXPECT_LT(Peak(s.end() - ms1, s.end()), peak / 2);
+  }
+}
+
+// A device that cannot be opened, or that opens but refuses the tone's format, leaves the call
+// silent but as long as the tone, and the user is told once, not at every tone.
+TEST_F(AlsaToneTest, UnusableDeviceHoldsSilentlyAndSaysSoOnce) {
+  const char* devices[] = {
+      "{ type hw; card 99 }",
+      "{ type mulaw; slave { pcm { type null } format S16_LE } }",
+  };
+  for (const char* device : devices) {
+    SCOPED_TRACE(device);
+    const Played played = Play(device, 200, 800, 2);
+    ASSERT_EQ(played.status, 0);
+    ASSERT_EQ(played.took_ms.size(), 2u);
+    for (double took : played.took_ms) {
+      EXPECT_GE(took, 800.0);
+      EXPECT_LT(took, 3000.0);
+    }
+    EXPECT_EQ(played.errors, "No audio device could be used; tones stay silent.\n");
+  }
+}
+
+}  // namespace

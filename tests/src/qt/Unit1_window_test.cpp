@@ -1,0 +1,90 @@
+// Tests of what the Qt back end makes of the main window: widgets, places, fonts, focus.
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPushButton>
+#include <QWidget>
+
+#include "MainWindowFixture.h"
+
+namespace {
+
+QWidget* Widget(const TControl* control) { return static_cast<QWidget*>(control->Handle()); }
+
+TEST_F(MainWindowTest, WindowHasACloseBoxButNoMinimiseOrMaximiseBox) {
+  QWidget* window = Widget(Form1);
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("簡易ストップウォッチ"));
+  EXPECT_EQ(window->size(), QSize(284, 113));
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+}
+
+TEST_F(MainWindowTest, ControlsSitWhereTheFormDefinitionPutsThem) {
+  EXPECT_EQ(Widget(Form1->Button1)->geometry(), QRect(44, 24, 75, 25));
+  EXPECT_EQ(Widget(Form1->Button2)->geometry(), QRect(44, 56, 75, 25));
+  EXPECT_EQ(Widget(Form1->Panel1)->geometry(), QRect(140, 24, 105, 25));
+  EXPECT_EQ(static_cast<QPushButton*>(Widget(Form1->Button1))->text(), QString::fromUtf8("スタート"));
+  EXPECT_EQ(static_cast<QPushButton*>(Widget(Form1->Button2))->text(), QString::fromUtf8("ストップ"));
+}
+
+TEST_F(MainWindowTest, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
+  Widget(Form1)->resize(150, 60);
+  QApplication::processEvents();
+  EXPECT_EQ(Widget(Form1->Panel1)->geometry(), QRect(140, 24, 105, 25));
+  EXPECT_EQ(Widget(Form1->Button2)->geometry(), QRect(44, 56, 75, 25));
+}
+
+TEST_F(MainWindowTest, OneJapaneseFaceOfTwelvePixelsDrawsEveryControl) {
+  for (const TControl* control : {static_cast<const TControl*>(Form1), 
+                                  static_cast<const TControl*>(Form1->Button1),
+                                  static_cast<const TControl*>(Form1->Button2),
+                                  static_cast<const TControl*>(Form1->Panel1)}) {
+    const QFont font = Widget(control)->font();
+    EXPECT_EQ(font.pixelSize(), 12) << control->Name;
+    const QFontInfo info(font);
+    // The face actually used has the Japanese glyphs: no stand-in per character.
+    EXPECT_TRUE(QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Japanese))
+        << control->Name << " is drawn in " << info.family().toStdString();
+  }
+}
+
+TEST_F(MainWindowTest, TabMovesBetweenTheButtonsAndThePanelTakesNoFocus) {
+  QWidget* button1 = Widget(Form1->Button1);
+  QWidget* button2 = Widget(Form1->Button2);
+  EXPECT_EQ(Widget(Form1->Panel1)->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(Widget(Form1)->focusWidget(), button1);
+  EXPECT_EQ(button1->nextInFocusChain(), button2);
+  button1->setFocus();
+  Widget(Form1)->focusNextChild();
+  EXPECT_EQ(Widget(Form1)->focusWidget(), button2);
+  Widget(Form1)->focusNextChild();
+  EXPECT_EQ(Widget(Form1)->focusWidget(), button1);
+}
+
+TEST_F(MainWindowTest, ClickingTheNativeButtonsRunsTheHandlers) {
+  static_cast<QPushButton*>(Widget(Form1->Button1))->click();
+  fake_counter::Advance(625'000);
+  static_cast<QPushButton*>(Widget(Form1->Button2))->click();
+  EXPECT_EQ(Form1->Panel1->Caption(), "0.063 ");
+  EXPECT_EQ(event_log::Take().back(), "tone 200 800");
+}
+
+TEST_F(MainWindowTest, DisplayIsWhiteAndReadsItsCaption) {
+  Form1->Button1->Click();
+  const QImage image = Widget(Form1->Panel1)->grab().toImage();
+  // Inside the two-pixel edge and the one-pixel bevel, the display is white.
+  EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::white));
+  EXPECT_EQ(Widget(Form1->Panel1)->property("text").toString(), QString("0.000 "));
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowHidesItAndEndsTheLoop) {
+  Widget(Form1)->close();
+  EXPECT_FALSE(Widget(Form1)->isVisible());
+  EXPECT_FALSE(Form1->Visible());
+}
+
+}  // namespace
