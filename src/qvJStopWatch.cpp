@@ -15,8 +15,8 @@ long double TqvJStopWatch::Stop() {
   FStop = PerformanceCounter();
   // Two's complement subtraction, as signed 64-bit arithmetic gives it, without the undefined
   // behaviour of a signed overflow.
-  const auto elapsed =
-      static_cast<std::int64_t>(static_cast<std::uint64_t>(FStop) - static_cast<std::uint64_t>(FStart));
+  const auto elapsed = static_cast<std::int64_t>(static_cast<std::uint64_t>(FStop) -
+                                                 static_cast<std::uint64_t>(FStart));
   return TicksToMilliseconds(elapsed);
 }
 
@@ -36,5 +36,6 @@ long double TqvJStopWatch::TicksToMilliseconds(std::int64_t Ticks) const {
   // exact at extended precision, so the result stays within a rounding of the true value.
   const std::int64_t seconds = Ticks / FFrequency;
   const std::int64_t rest = Ticks % FFrequency;
-  return static_cast<long double>(seconds) * 1000 + static_cast<long double>(rest) * 1000 / frequency;
+  return static_cast<long double>(seconds) * 1000 +
+         static_cast<long double>(rest) * 1000 / frequency;
 }

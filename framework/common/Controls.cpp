@@ -120,11 +120,13 @@ void TForm::ReadForm(const TPublishedTable& Table) {
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   const std::string_view text = backend::FindResourceData(name);
-  if (text.empty()) throw EReadError("The form definition " + name + " is missing from the program.");
+  if (text.empty())
+    throw EReadError("The form definition " + name + " is missing from the program.");
   ReadForm(Table, text, name);
 }
 
-void TForm::ReadForm(const TPublishedTable& Table, std::string_view Text, const std::string& Source) {
+void TForm::ReadForm(const TPublishedTable& Table, std::string_view Text,
+                     const std::string& Source) {
   formloader::Load(*this, Table, Text, Source);
 }
 
@@ -132,8 +134,9 @@ void TForm::CreatePeer() {
   SetPeer(backend::NewFormPeer(*this));
   // Children in tab order, so that the platform's focus order follows it.
   std::vector<TControl*> children = Controls();
-  std::stable_sort(children.begin(), children.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  std::stable_sort(children.begin(), children.end(), [](const TControl* a, const TControl* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
   for (TControl* child : children) child->CreatePeer();
 }
 

@@ -1,4 +1,5 @@
-// The component framework's public interface: components, forms, controls, formatting, counter, tone.
+// The component framework's public interface: components, forms, controls, formatting, counter,
+// tone.
 #pragma once
 
 #include <cstdint>

@@ -58,6 +58,11 @@ class FormWidget : public QWidget {
     move(full.left() + place.X, full.top() + place.Y);
   }
 
+  // Focus starts on the first control in tab order that takes it.
+  void FocusFirstControl() {
+    if (focusWidget() == nullptr) focusNextChild();
+  }
+
  protected:
   void closeEvent(QCloseEvent* event) override {
     // The form decides: closing hides it, and closing the main form ends the message loop.
@@ -119,8 +124,7 @@ class FormPeerImpl : public FormPeer {
     widget_->show();
     widget_->raise();
     widget_->activateWindow();
-    // Focus starts on the first control in tab order that takes it.
-    if (widget_->focusWidget() == nullptr) widget_->focusNextChild();
+    widget_->FocusFirstControl();
   }
 
   void Hide() override {

@@ -26,9 +26,12 @@ QRect Bevel(QPainter& painter, QRect rect, TBevelCut cut, int width) {
   if (cut == bvNone) return rect;
   const QColor light = ToQColor(clBtnHighlight), dark = ToQColor(clBtnShadow);
   for (int i = 0; i < width; ++i) {
-    if (cut == bvRaised) rect = Frame(painter, rect, light, dark);
-    else if (cut == bvLowered) rect = Frame(painter, rect, dark, light);
-    else rect = rect.adjusted(1, 1, -1, -1);
+    if (cut == bvRaised)
+      rect = Frame(painter, rect, light, dark);
+    else if (cut == bvLowered)
+      rect = Frame(painter, rect, dark, light);
+    else
+      rect = rect.adjusted(1, 1, -1, -1);
   }
   return rect;
 }
@@ -113,6 +116,8 @@ class PanelPeer : public ControlPeer {
 
 }  // namespace
 
-std::unique_ptr<ControlPeer> NewPanelPeer(TPanel& Panel) { return std::make_unique<PanelPeer>(Panel); }
+std::unique_ptr<ControlPeer> NewPanelPeer(TPanel& Panel) {
+  return std::make_unique<PanelPeer>(Panel);
+}
 
 }  // namespace backend

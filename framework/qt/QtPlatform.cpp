@@ -26,7 +26,8 @@ bool starting = false;
 
 // While Qt starts, a fatal message means it found no display to work on; Qt would abort after
 // it. Say so in one sentence and leave with an error code instead.
-void StartupMessages(QtMsgType type, const QMessageLogContext& /*context*/, const QString& /*text*/) {
+void StartupMessages(QtMsgType type, const QMessageLogContext& /*context*/,
+                     const QString& /*text*/) {
   if (type != QtFatalMsg || !starting) return;
   std::fputs("simple-stopwatch: no display could be opened; start it from a graphical session.\n",
              stderr);

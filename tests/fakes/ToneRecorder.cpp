@@ -1,4 +1,5 @@
-// A tone that records its frequency and duration instead of sounding, linked in place of the platform's.
+// A tone that records its frequency and duration instead of sounding, linked in place of the
+// platform's.
 #include <string>
 
 #include "EventLog.h"

@@ -130,13 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"OneNanosecond", kOneGigahertz, 1, 1e-6L, 1e-24L},
         Conversion{"ThreeGigahertz", 3'000'000'000, 1, 1.0L / 3'000'000, 1e-24L},
         // The largest count whose product with 1000 still fits: exact integer arithmetic.
-        Conversion{"LastExactCount", 1000, kMaxTicks / 1000, static_cast<long double>(kMaxTicks / 1000), 0},
+        Conversion{"LastExactCount", 1000, kMaxTicks / 1000,
+                   static_cast<long double>(kMaxTicks / 1000), 0},
         // One past it: the product would overflow, the value must not.
         Conversion{"FirstCountPastTheProduct", 1000, kMaxTicks / 1000 + 1,
                    static_cast<long double>(kMaxTicks / 1000 + 1), 0},
         // About 292 years of uptime at 1 GHz: 9223372036854.775807 ms.
-        Conversion{"CounterNearTwoToTheSixtyThree", kOneGigahertz, kMaxTicks,
-                   9223372036854.775807L, 2e-6L},
+        Conversion{"CounterNearTwoToTheSixtyThree", kOneGigahertz, kMaxTicks, 9223372036854.775807L,
+                   2e-6L},
         // 107 days of uptime at 1 GHz, where a 64-bit product first overflows.
         Conversion{"HundredSevenDaysAtOneGigahertz", kOneGigahertz, 9'244'800'000'000'000,
                    9'244'800'000.0L, 0}),

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
 
@@ -10,6 +11,16 @@
 namespace {
 
 QWidget* Widget(const TControl* control) { return static_cast<QWidget*>(control->Handle()); }
+
+// Presses and releases a key on the widget that has the focus, as the keyboard would.
+void PressKey(Qt::Key key) {
+  QWidget* target = Widget(Form1)->focusWidget();
+  ASSERT_NE(target, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+  QApplication::sendEvent(target, &release);
+}
 
 TEST_F(MainWindowTest, WindowHasACloseBoxButNoMinimiseOrMaximiseBox) {
   QWidget* window = Widget(Form1);
@@ -27,8 +38,10 @@ TEST_F(MainWindowTest, ControlsSitWhereTheFormDefinitionPutsThem) {
   EXPECT_EQ(Widget(Form1->Button1)->geometry(), QRect(44, 24, 75, 25));
   EXPECT_EQ(Widget(Form1->Button2)->geometry(), QRect(44, 56, 75, 25));
   EXPECT_EQ(Widget(Form1->Panel1)->geometry(), QRect(140, 24, 105, 25));
-  EXPECT_EQ(static_cast<QPushButton*>(Widget(Form1->Button1))->text(), QString::fromUtf8("スタート"));
-  EXPECT_EQ(static_cast<QPushButton*>(Widget(Form1->Button2))->text(), QString::fromUtf8("ストップ"));
+  EXPECT_EQ(static_cast<QPushButton*>(Widget(Form1->Button1))->text(),
+            QString::fromUtf8("スタート"));
+  EXPECT_EQ(static_cast<QPushButton*>(Widget(Form1->Button2))->text(),
+            QString::fromUtf8("ストップ"));
 }
 
 TEST_F(MainWindowTest, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
@@ -39,10 +52,10 @@ TEST_F(MainWindowTest, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
 }
 
 TEST_F(MainWindowTest, OneJapaneseFaceOfTwelvePixelsDrawsEveryControl) {
-  for (const TControl* control : {static_cast<const TControl*>(Form1), 
-                                  static_cast<const TControl*>(Form1->Button1),
-                                  static_cast<const TControl*>(Form1->Button2),
-                                  static_cast<const TControl*>(Form1->Panel1)}) {
+  for (const TControl* control :
+       {static_cast<const TControl*>(Form1), static_cast<const TControl*>(Form1->Button1),
+        static_cast<const TControl*>(Form1->Button2),
+        static_cast<const TControl*>(Form1->Panel1)}) {
     const QFont font = Widget(control)->font();
     EXPECT_EQ(font.pixelSize(), 12) << control->Name;
     const QFontInfo info(font);
@@ -58,11 +71,19 @@ TEST_F(MainWindowTest, TabMovesBetweenTheButtonsAndThePanelTakesNoFocus) {
   EXPECT_EQ(Widget(Form1->Panel1)->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(Widget(Form1)->focusWidget(), button1);
   EXPECT_EQ(button1->nextInFocusChain(), button2);
-  button1->setFocus();
-  Widget(Form1)->focusNextChild();
+  PressKey(Qt::Key_Tab);
   EXPECT_EQ(Widget(Form1)->focusWidget(), button2);
-  Widget(Form1)->focusNextChild();
+  PressKey(Qt::Key_Tab);
   EXPECT_EQ(Widget(Form1)->focusWidget(), button1);
+}
+
+TEST_F(MainWindowTest, SpaceClicksTheFocusedButton) {
+  PressKey(Qt::Key_Space);  // on the start button, which has the focus
+  EXPECT_EQ(Form1->Panel1->Caption(), "0.000 ");
+  PressKey(Qt::Key_Tab);
+  fake_counter::Advance(15'000'000);
+  PressKey(Qt::Key_Space);
+  EXPECT_EQ(Form1->Panel1->Caption(), "1.500 ");
 }
 
 TEST_F(MainWindowTest, ClickingTheNativeButtonsRunsTheHandlers) {

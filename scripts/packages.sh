@@ -1,0 +1,43 @@
+# Installs the Debian packages the project needs, only those missing; sourced by run.sh and test.sh.
+
+# Packages to build and run the Linux program.
+BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libasound2-dev libfontconfig-dev
+  fonts-ipafont-gothic libgtest-dev libgmock-dev googletest libbenchmark-dev"
+
+# Packages for the whole test suite: sanitizers and fuzzing, the Windows build under Wine, the
+# end-to-end tests under a virtual screen with the accessibility bus, and sound measurement.
+TEST_PACKAGES="clang libclang-rt-14-dev g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth
+  xdotool x11-utils imagemagick openbox dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
+  sox alsa-utils hyperfine"
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "Installing packages needs root: run this as root or install sudo." >&2
+    return 1
+  fi
+}
+
+install_packages() {
+  missing=""
+  for package in "$@"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing="$missing $package"
+  done
+  [ -n "$missing" ] || return 0
+  case "$missing" in
+    *:i386*)
+      if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        echo "Adding the i386 architecture, for 32-bit Wine."
+        as_root dpkg --add-architecture i386
+      fi
+      ;;
+  esac
+  echo "Installing:$missing"
+  as_root apt-get update -q
+  # shellcheck disable=SC2086 # one word per package
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}

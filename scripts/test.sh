@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything (installing what is missing) and runs the whole test suite: the Linux build
+# with its end-to-end tests, again under sanitizers, the form reader's fuzzer, and the Windows
+# build under Wine.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+# shellcheck disable=SC2086 # one word per package
+install_packages $BUILD_PACKAGES $TEST_PACKAGES || exit 1
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+
+failed=""
+for preset in linux linux-sanitize fuzz windows; do
+  echo "=== $preset"
+  cmake --workflow --preset "$preset" || failed="$failed $preset"
+done
+if [ -n "$failed" ]; then
+  echo "Failed:$failed"
+  exit 1
+fi
+echo "All test suites passed."
