@@ -1,4 +1,4 @@
-// The application object, its message loop, and the process entry shared by the back ends.
+// The application object, its message loop, and the guard around event handling.
 #include "Backend.h"
 #include "Framework.h"
 
@@ -26,8 +26,6 @@ void TApplication::Run() {
 
 void TApplication::Terminate() { backend::QuitMessageLoop(); }
 
-void TApplication::HandleException(const std::exception& E) { backend::ReportError(E.what()); }
-
 namespace backend {
 
 void Guarded(const std::function<void()>& Action) noexcept {
@@ -38,28 +36,6 @@ void Guarded(const std::function<void()>& Action) noexcept {
   } catch (...) {
     ReportError("An unknown error occurred.");
   }
-}
-
-int RunProgram() noexcept {
-  int exit_code = 0;
-  try {
-    InitializePlatform();
-    FormatSettings = UserFormatSettings();
-    {
-      TApplication application;
-      ProgramMain();
-      // Leaving this block tears the application down: its forms and, through ownership,
-      // everything they own.
-    }
-  } catch (const std::exception& e) {
-    ReportError(e.what());
-    exit_code = 1;
-  } catch (...) {
-    ReportError("An unknown error stopped the program.");
-    exit_code = 1;
-  }
-  FinalizePlatform();
-  return exit_code;
 }
 
 }  // namespace backend

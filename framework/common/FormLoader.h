@@ -11,6 +11,7 @@ namespace formloader {
 // Reads the text form definition into Form, creating its controls with Form as owner and parent
 // and binding them and their handlers through Table. Throws EReadError with a message that
 // names Source, the line and the problem; Form may then hold some of the controls.
-void Load(TForm& Form, const TPublishedTable& Table, std::string_view Text, const std::string& Source);
+void Load(TForm& Form, const TPublishedTable& Table, std::string_view Text,
+          const std::string& Source);
 
 }  // namespace formloader

@@ -316,9 +316,6 @@ class TApplication : public TComponent {
   void Run();
   void Terminate();
 
-  // Reports an exception raised by an event handler and lets the program go on.
-  void HandleException(const std::exception& E);
-
  private:
   TForm* main_form_ = nullptr;
 };

@@ -29,7 +29,7 @@ constexpr snd_pcm_uframes_t kChunkFrames = 1024;
 // Frame `index` of a tone of `frames` frames.
 std::int16_t ToneSample(unsigned hz, std::uint64_t frames, std::uint64_t index) {
   // The phase is reduced to whole cycles in integers, so a long tone keeps its pitch exactly.
-  const std::uint64_t step = (std::uint64_t{hz % kRate} * (index % kRate)) % kRate;
+  const std::uint64_t step = (std::uint64_t{hz % kRate} * index) % kRate;
   const double wave = std::sin(2 * std::numbers::pi * static_cast<double>(step) / kRate);
   const std::uint64_t fade = std::min(kFadeFrames, frames / 2);
   const std::uint64_t edge = std::min(index, frames - 1 - index);

@@ -122,7 +122,6 @@ class FormPeerImpl : public FormPeer {
     if (widget_ == nullptr) return;
     if (!widget_->isVisible()) widget_->Place();
     widget_->show();
-    widget_->raise();
     widget_->activateWindow();
     widget_->FocusFirstControl();
   }

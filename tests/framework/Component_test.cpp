@@ -28,7 +28,8 @@ TEST(Ownership, OwnerDestroysWhatItOwnsLastCreatedFirst) {
   new Tracked(child, "grandchild", destroyed);
   new Tracked(root, "second", destroyed);
   delete root;
-  EXPECT_EQ(destroyed, (std::vector<std::string>{"second", "grandchild", "child", "root"}));
+  // A destructor body runs before the base destroys what the component owns.
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"root", "second", "child", "grandchild"}));
 }
 
 TEST(Ownership, ComponentDestroyedFirstLeavesItsOwner) {

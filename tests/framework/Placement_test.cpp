@@ -28,6 +28,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WindowLargerThanTheScreenStopsAtTheDesktopEdge", 800, 600, 1000, 700, 0, 0, {0, 0}},
         Case{"DesktopReachingLeftOfThePrimaryScreen", 1024, 768, 300, 152, -1280, 0, {362, 308}},
         Case{"DesktopEdgeRightOfTheHalf", 1024, 768, 300, 152, 400, 320, {400, 320}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 }  // namespace

@@ -98,6 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"TenSecondsShownWhole", 100'000'000, ".", "10.000 "},
                       Shown{"LongMeasurement", 123'456'789'000, ".", "12345.679 "},
                       Shown{"CommaSeparator", 15'000'000, ",", "1,500 "}),
-    [](const ::testing::TestParamInfo<Shown>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Shown>& param) { return param.param.name; });
 
 }  // namespace

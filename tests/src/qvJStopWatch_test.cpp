@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -119,7 +120,7 @@ TEST_P(ConversionTest, MatchesTheExactQuotient) {
   if (c.tolerance == 0) {
     EXPECT_EQ(result, c.expected);
   } else {
-    EXPECT_NEAR(result, c.expected, c.tolerance);
+    EXPECT_LE(std::fabs(result - c.expected), c.tolerance) << static_cast<double>(result);
   }
 }
 
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 107 days of uptime at 1 GHz, where a 64-bit product first overflows.
         Conversion{"HundredSevenDaysAtOneGigahertz", kOneGigahertz, 9'244'800'000'000'000,
                    9'244'800'000.0L, 0}),
-    [](const ::testing::TestParamInfo<Conversion>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Conversion>& param) { return param.param.name; });
 
 TEST_F(StopWatchTest, ElapsedTimeStaysRightWhenTheCounterIsNearItsEnd) {
   fake_counter::Set(kOneGigahertz, kMaxTicks - 2'000'000'000);

@@ -1,8 +1,11 @@
 // The paint probe for the Qt back end: an event filter on the control's widget.
 #include "PaintProbe.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "EventLog.h"
 
@@ -26,4 +29,9 @@ class PaintFilter : public QObject {
 void WatchPaints(TControl& Control) {
   auto* widget = static_cast<QWidget*>(Control.Handle());
   widget->installEventFilter(new PaintFilter(widget, Control));
+  // Paints reach the screen only once the window is exposed; the first show is asynchronous.
+  QWindow* window = widget->window()->windowHandle();
+  QDeadlineTimer deadline(5000);
+  while (window != nullptr && !window->isExposed() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }

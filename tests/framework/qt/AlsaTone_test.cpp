@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,11 +68,15 @@ Wav ReadWav(const fs::path& path) {
   return wav;
 }
 
-// Where the wave goes from below zero to zero or above.
+// Where the wave goes from below zero to above it. Zero samples are stepped over, so the rest
+// a fade ends in does not count as a crossing.
 std::vector<size_t> RisingCrossings(const std::vector<std::int16_t>& samples) {
   std::vector<size_t> crossings;
-  for (size_t i = 1; i < samples.size(); ++i) {
-    if (samples[i - 1] < 0 && samples[i] >= 0) crossings.push_back(i);
+  bool below = false;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] == 0) continue;
+    if (below && samples[i] > 0) crossings.push_back(i);
+    below = samples[i] < 0;
   }
   return crossings;
 }
@@ -194,6 +199,12 @@ TEST_F(AlsaToneTest, RecordsAFadedSineOfTheAskedPitchAndLength) {
     EXPECT_LT(std::abs(int{s.back()}), 0.01 * kFullScale);
     EXPECT_LT(Peak(s.begin(), s.begin() + ms1), peak / 2);
     EXPECT_LT(Peak(s.end() - ms1, s.end()), peak / 2);
+    // No click or phase jump anywhere, between blocks of samples or where the fades meet: no
+    // step between neighbours is larger than twice the steepest step of a pure sine.
+    const double steepest = peak * 2 * std::numbers::pi * tone.hz / wav.rate;
+    for (size_t i = 1; i < s.size(); ++i) {
+      ASSERT_LE(std::abs(s[i] - s[i - 1]), 2 * steepest) << "at sample " << i;
+    }
   }
 }
 

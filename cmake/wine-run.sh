@@ -1,0 +1,83 @@
+#!/bin/sh
+# Runs a Windows program of the build under Wine: CMake's cross-compiling emulator.
+#
+# Usage: wine-run.sh program.exe [argument ...]
+#
+# The Wine prefix is STOPWATCH_WINEPREFIX, or else "wineprefix" in the build tree that holds the
+# program (the nearest folder above it with a CMakeCache.txt). The prefix is made on first use.
+# Without a DISPLAY, a private Xvfb serves the run and is stopped after it. Runs in one prefix
+# take turns, so parallel tests neither race on its making nor share one Wine session across
+# different displays. The program's exit code is passed through.
+set -u
+
+if [ $# -lt 1 ]; then
+  echo "usage: $0 program.exe [argument ...]" >&2
+  exit 2
+fi
+
+program=$1
+if [ -z "${STOPWATCH_WINEPREFIX:-}" ]; then
+  dir=$(cd "$(dirname "$program")" && pwd)
+  while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do
+    dir=$(dirname "$dir")
+  done
+  if [ "$dir" = / ]; then
+    echo "$0: $program is not inside a build tree; set STOPWATCH_WINEPREFIX." >&2
+    exit 2
+  fi
+  STOPWATCH_WINEPREFIX=$dir/wineprefix
+fi
+
+export WINEPREFIX=$STOPWATCH_WINEPREFIX
+export WINEDEBUG=-all
+# No Mono or Gecko installer dialogs while the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+mkdir -p "$(dirname "$WINEPREFIX")"
+exec 9>"$WINEPREFIX.lock"
+flock 9
+
+xvfb_pid=
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then
+    # Wine's own processes hold the display; end them before it goes.
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+}
+trap stop_xvfb EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+if [ -z "${DISPLAY:-}" ]; then
+  display_file=$(mktemp)
+  # Xvfb picks a free display number itself and writes it to the file once it is ready.
+  Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp 8>"$display_file" 2>/dev/null &
+  xvfb_pid=$!
+  tries=0
+  while [ ! -s "$display_file" ] && [ $tries -lt 100 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  number=$(cat "$display_file")
+  rm -f "$display_file"
+  if [ -z "$number" ]; then
+    echo "$0: Xvfb did not start." >&2
+    exit 1
+  fi
+  export DISPLAY=:$number
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+
+wine "$@"
+status=$?
+stop_xvfb
+trap - EXIT
+exit $status

@@ -1,0 +1,379 @@
+// The form definition reader: a line-oriented scanner and parser of objects, properties and values.
+#include "FormReader.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "Framework.h"
+
+namespace formreader {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c); }
+char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The value of a digit in the given base, or -1.
+int DigitValue(char c, int base) {
+  int value = -1;
+  if (IsDigit(c)) value = c - '0';
+  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  return value < base ? value : -1;
+}
+
+// The offset of the first byte that breaks UTF-8 (overlong forms and surrogates included),
+// or npos.
+size_t FindInvalidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    std::uint32_t smallest = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      smallest = 0x10000;
+    } else {
+      return i;
+    }
+    if (text.size() - i < length) return i;
+    std::uint32_t code = lead & (0x7Fu >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return i;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+  auto byte = [&out](std::uint32_t bits) { out += static_cast<char>(bits); };
+  if (code < 0x80) {
+    byte(code);
+  } else if (code < 0x800) {
+    byte(0xC0 | (code >> 6));
+    byte(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    byte(0xE0 | (code >> 12));
+    byte(0x80 | ((code >> 6) & 0x3F));
+    byte(0x80 | (code & 0x3F));
+  } else {
+    byte(0xF0 | (code >> 18));
+    byte(0x80 | ((code >> 12) & 0x3F));
+    byte(0x80 | ((code >> 6) & 0x3F));
+    byte(0x80 | (code & 0x3F));
+  }
+}
+
+bool IsHighSurrogate(std::uint32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
+bool IsLowSurrogate(std::uint32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
+// Reads one definition. Every line holds one thing: an "object" header, a property or an "end";
+// only a string continued with "+" runs over several lines.
+class Reader {
+ public:
+  Reader(std::string_view text, const std::string& source) : text_(text), source_(source) {}
+
+  Object ReadDefinition() {
+    const size_t invalid = FindInvalidUtf8(text_);
+    if (invalid != std::string_view::npos) {
+      const auto newlines =
+          std::count(text_.begin(), text_.begin() + static_cast<long>(invalid), '\n');
+      Fail(source_, 1 + static_cast<int>(newlines), "the text is not valid UTF-8");
+    }
+    if (text_.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
+    SkipEmptyLines();
+    if (AtEnd()) Fail(source_, 1, "the definition is empty");
+    Object root = ReadObject(1);
+    SkipEmptyLines();
+    if (!AtEnd()) FailHere("text after the final \"end\"");
+    return root;
+  }
+
+ private:
+  std::string_view text_;
+  const std::string& source_;
+  size_t pos_ = 0;
+  int line_ = 1;
+  int last_line_ = 1;  // the last line that held something, for problems found at the end
+
+  [[noreturn]] void FailHere(const std::string& problem) const { Fail(source_, line_, problem); }
+
+  bool AtEnd() const { return pos_ == text_.size(); }
+  bool At(char c) const { return !AtEnd() && text_[pos_] == c; }
+  bool AtLineEnd() const { return AtEnd() || text_[pos_] == '\n'; }
+
+  void SkipBlanks() {
+    while (!AtEnd() && IsBlank(text_[pos_])) ++pos_;
+  }
+  void SkipEmptyLines() {
+    for (SkipBlanks(); At('\n'); SkipBlanks()) {
+      ++pos_;
+      ++line_;
+    }
+  }
+  // Finishes a line: only blanks may follow what was read on it.
+  void EndLine(const std::string& after) {
+    SkipBlanks();
+    if (!AtLineEnd()) FailHere("unexpected " + Describe() + " after " + after);
+    last_line_ = line_;
+    if (!AtEnd()) {
+      ++pos_;
+      ++line_;
+    }
+  }
+
+  // What stands at the current place, for messages.
+  std::string Describe() const {
+    if (AtEnd()) return "the end of the definition";
+    const auto c = static_cast<unsigned char>(text_[pos_]);
+    if (c == '\n') return "the end of the line";
+    if (c < 0x20 || c == 0x7F) return "the character code " + std::to_string(c);
+    size_t length = 1;
+    if (IsNameChar(text_[pos_])) {
+      while (pos_ + length < text_.size() && IsNameChar(text_[pos_ + length])) ++length;
+    } else if (c >= 0x80) {
+      // A whole UTF-8 sequence; the text has been checked, so it is complete.
+      length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    }
+    return "\"" + std::string(text_.substr(pos_, length)) + "\"";
+  }
+
+  std::string_view PeekName() const {
+    size_t end = pos_;
+    if (end < text_.size() && IsLetter(text_[end]))
+      while (end < text_.size() && IsNameChar(text_[end])) ++end;
+    return text_.substr(pos_, end - pos_);
+  }
+  std::string ReadName(const std::string& what) {
+    const std::string_view name = PeekName();
+    if (name.empty()) FailHere("expected " + what + ", not " + Describe());
+    pos_ += name.size();
+    return std::string(name);
+  }
+
+  Object ReadObject(int depth) {
+    Object object;
+    object.Line = line_;
+    if (!SameName(PeekName(), "object")) FailHere("expected \"object\", not " + Describe());
+    pos_ += std::string_view("object").size();
+    SkipBlanks();
+    object.Name = ReadName("the object's name");
+    SkipBlanks();
+    if (!At(':')) FailHere("expected \":\" after the object's name, not " + Describe());
+    ++pos_;
+    SkipBlanks();
+    object.ClassName = ReadName("a class name after \":\"");
+    EndLine("the class name");
+    for (;;) {
+      SkipEmptyLines();
+      if (AtEnd())
+        Fail(source_, last_line_,
+             "the definition ends without \"end\" for the object " + object.Name + " (line " +
+                 std::to_string(object.Line) + ")");
+      const std::string_view word = PeekName();
+      if (SameName(word, "end")) {
+        object.EndLine = line_;
+        pos_ += word.size();
+        EndLine("\"end\"");
+        return object;
+      }
+      if (SameName(word, "object")) {
+        if (depth == kMaxDepth)
+          FailHere("objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+        object.Children.push_back(ReadObject(depth + 1));
+      } else {
+        object.Properties.push_back(ReadProperty());
+      }
+    }
+  }
+
+  Property ReadProperty() {
+    Property property;
+    property.Line = line_;
+    property.Name = ReadName("a property name");
+    while (At('.')) {
+      ++pos_;
+      property.Name += '.';
+      property.Name += ReadName("a name after \".\"");
+    }
+    SkipBlanks();
+    if (!At('=')) FailHere("expected \"=\" after \"" + property.Name + "\", not " + Describe());
+    ++pos_;
+    SkipBlanks();
+    property.Value = ReadValue(property.Name);
+    EndLine("the value of \"" + property.Name + "\"");
+    return property;
+  }
+
+  PropertyValue ReadValue(const std::string& name) {
+    if (AtLineEnd()) FailHere("\"" + name + "\" has no value");
+    const char c = text_[pos_];
+    if (c == '\'' || c == '#') return ReadString();
+    if (c == '-' || c == '$' || IsDigit(c)) return ReadInteger();
+    if (c == '[') return ReadSet();
+    if (IsLetter(c)) {
+      PropertyValue value;
+      value.Kind = ValueKind::Identifier;
+      value.Text = ReadName("a name");
+      return value;
+    }
+    if (c == '{') FailHere("binary data in {} is not supported");
+    if (c == '<') FailHere("collections in <> are not supported");
+    if (c == '(') FailHere("lists in () are not supported");
+    FailHere("expected a value for \"" + name + "\", not " + Describe());
+  }
+
+  // Decimal or "$" hexadecimal, optionally negative, within the range of int.
+  PropertyValue ReadInteger() {
+    const size_t start = pos_;
+    const bool negative = At('-');
+    if (negative) ++pos_;
+    const int base = At('$') ? 16 : 10;
+    if (base == 16) ++pos_;
+    // Capped just past the largest magnitude, so that long digit runs cannot overflow.
+    constexpr std::uint64_t kLargest = std::uint64_t{1} << 31;
+    std::uint64_t magnitude = 0;
+    size_t digits = 0;
+    for (; !AtEnd() && DigitValue(text_[pos_], base) >= 0; ++pos_, ++digits) {
+      const auto digit = static_cast<std::uint64_t>(DigitValue(text_[pos_], base));
+      magnitude = std::min(magnitude * static_cast<std::uint64_t>(base) + digit, kLargest + 1);
+    }
+    if (digits > 0 && At('.')) FailHere("floating-point values are not supported");
+    if (digits == 0 || (!AtEnd() && IsNameChar(text_[pos_]))) {
+      while (!AtEnd() && IsNameChar(text_[pos_])) ++pos_;
+      FailHere("malformed integer \"" + std::string(text_.substr(start, pos_ - start)) + "\"");
+    }
+    if (magnitude > (negative ? kLargest : kLargest - 1))
+      FailHere("the integer " + std::string(text_.substr(start, pos_ - start)) +
+               " is out of range");
+    PropertyValue value;
+    const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
+    value.Integer = static_cast<int>(negative ? -signed_magnitude : signed_magnitude);
+    return value;
+  }
+
+  // A run of quoted parts and #codes, continued over lines by "+", decoded from UTF-16 code units
+  // and UTF-8 text into UTF-8.
+  PropertyValue ReadString() {
+    PropertyValue value;
+    value.Kind = ValueKind::String;
+    std::uint32_t high = 0;  // a high surrogate waiting for its low half
+    for (;;) {
+      if (At('\'')) {
+        if (high != 0) FailUnpaired(high);
+        ReadQuoted(value.Text);
+      } else if (At('#')) {
+        const std::uint32_t code = ReadCharacterCode();
+        if (IsLowSurrogate(code)) {
+          if (high == 0) FailUnpaired(code);
+          AppendUtf8(value.Text, 0x10000 + ((high - 0xD800) << 10) + (code - 0xDC00));
+          high = 0;
+        } else if (high != 0) {
+          FailUnpaired(high);
+        } else if (IsHighSurrogate(code)) {
+          high = code;
+        } else {
+          AppendUtf8(value.Text, code);
+        }
+      } else {
+        SkipBlanks();
+        if (!At('+')) break;
+        ++pos_;
+        SkipEmptyLines();
+        if (!At('\'') && !At('#')) FailHere("expected a string after \"+\", not " + Describe());
+      }
+    }
+    if (high != 0) FailUnpaired(high);
+    return value;
+  }
+
+  [[noreturn]] void FailUnpaired(std::uint32_t code) const {
+    FailHere("the string has an unpaired surrogate #" + std::to_string(code));
+  }
+
+  void ReadQuoted(std::string& out) {
+    ++pos_;
+    for (;;) {
+      if (AtLineEnd()) FailHere("the string is not closed on this line");
+      const char c = text_[pos_++];
+      if (c != '\'') {
+        out += c;
+      } else if (At('\'')) {
+        out += '\'';
+        ++pos_;
+      } else {
+        return;
+      }
+    }
+  }
+
+  std::uint32_t ReadCharacterCode() {
+    ++pos_;
+    constexpr std::uint32_t kLargest = 0xFFFF;
+    std::uint32_t code = 0;
+    size_t digits = 0;
+    for (; !AtEnd() && IsDigit(text_[pos_]); ++pos_, ++digits)
+      code = std::min(code * 10 + static_cast<std::uint32_t>(text_[pos_] - '0'), kLargest + 1);
+    if (digits == 0) FailHere("\"#\" needs a decimal character code, not " + Describe());
+    if (code > kLargest) FailHere("a character code after \"#\" is out of range (0 to 65535)");
+    return code;
+  }
+
+  PropertyValue ReadSet() {
+    PropertyValue value;
+    value.Kind = ValueKind::Set;
+    ++pos_;
+    SkipBlanks();
+    if (At(']')) {
+      ++pos_;
+      return value;
+    }
+    for (;;) {
+      SkipBlanks();
+      if (AtLineEnd()) FailHere("the set is not closed on this line");
+      value.Elements.push_back(ReadName("a name in the set"));
+      SkipBlanks();
+      if (At(']')) {
+        ++pos_;
+        return value;
+      }
+      if (AtLineEnd()) FailHere("the set is not closed on this line");
+      if (!At(',')) FailHere("expected \",\" or \"]\" in the set, not " + Describe());
+      ++pos_;
+    }
+  }
+};
+
+}  // namespace
+
+bool SameName(std::string_view A, std::string_view B) {
+  return std::equal(A.begin(), A.end(), B.begin(), B.end(),
+                    [](char a, char b) { return ToLower(a) == ToLower(b); });
+}
+
+void Fail(const std::string& Source, int Line, const std::string& Problem) {
+  throw EReadError(Source + ", line " + std::to_string(Line) + ": " + Problem);
+}
+
+Object Read(std::string_view Text, const std::string& Source) {
+  return Reader(Text, Source).ReadDefinition();
+}
+
+}  // namespace formreader

@@ -1,0 +1,90 @@
+// The Win32 back end's internal pieces, shared by its source files.
+//
+// Contract: implements framework/common/Backend.h with plain Win32 (user32, gdi32, comctl32).
+// Strings are UTF-8 in the framework and UTF-16 here; every Win32 call is the wide (W) one.
+//
+// Implemented:
+//  - TForm: a registered window class ("TForm"), caption, system menu and sizeable frame, no
+//    minimise or maximise box, no scroll bars; client size, colour and font from the form;
+//    placed by its Position; taskbar button and icon ("MAINICON") on the form itself.
+//  - TButton: the system push button (common controls version 6); BN_CLICKED -> Click().
+//  - TPanel: a window class of ours ("TPanel") painting colour, bevel kind, bevels and caption;
+//    its window text is its caption, so WM_GETTEXT reads the display.
+//  - Keyboard like a dialog: IsDialogMessageW in the loop, focus to the first tab stop on
+//    activation, Enter clicks the focused button.
+//  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again.
+//  - Resources (RT_RCDATA), executable title, error reports (stderr or a message box).
+// Not implemented: scroll bars, owned (non-main) form placement, DPI scaling.
+//
+// Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
+// before the window is destroyed; every call into framework code goes through
+// backend::Guarded, so no exception leaves a window procedure.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "Backend.h"
+#include "Framework.h"
+
+namespace win32 {
+
+inline constexpr wchar_t kFormClass[] = L"TForm";
+inline constexpr wchar_t kPanelClass[] = L"TPanel";
+
+LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+
+std::wstring Widen(std::string_view Text);
+std::string Narrow(std::wstring_view Text);
+
+COLORREF ToColorRef(TColor Color);
+void FillWithColor(HDC Dc, const RECT& Rect, TColor Color);
+
+// Stores the peer passed to CreateWindowExW at WM_NCCREATE and returns the window's peer, or
+// null while there is none (before WM_NCCREATE, after the peer let go of the window).
+template <class TPeer>
+TPeer* PeerOf(HWND Window, UINT Message, LPARAM LParam) {
+  if (Message == WM_NCCREATE) {
+    auto* peer = static_cast<TPeer*>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams);
+    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
+    peer->Attach(Window);
+  }
+  return reinterpret_cast<TPeer*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+}
+
+// A native window owned by a peer: destroyed with it, after its procedure has let go of it.
+class OwnedWindow {
+ public:
+  OwnedWindow() = default;
+  OwnedWindow(const OwnedWindow&) = delete;
+  OwnedWindow& operator=(const OwnedWindow&) = delete;
+  ~OwnedWindow();
+
+  HWND Get() const { return window_; }
+  void Attach(HWND Window) { window_ = Window; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+// A GDI font made from a framework font, remade only when the font changes.
+class NativeFont {
+ public:
+  NativeFont() = default;
+  NativeFont(const NativeFont&) = delete;
+  NativeFont& operator=(const NativeFont&) = delete;
+  ~NativeFont();
+
+  // Gives the window a font like Font (WM_SETFONT), freeing the one it had from here.
+  void Apply(HWND Window, const TFont& Font);
+  HFONT Get() const { return font_; }
+
+ private:
+  HFONT font_ = nullptr;
+  TFont made_from_;
+};
+
+}  // namespace win32

@@ -1,0 +1,9 @@
+// The Windows executable's process entry: hands over to the framework's shared entry.
+#include <windows.h>
+
+#include "Backend.h"
+
+int WINAPI wWinMain(HINSTANCE /*Instance*/, HINSTANCE /*Previous*/, PWSTR /*CommandLine*/,
+                    int /*Show*/) {
+  return backend::RunProgram();
+}

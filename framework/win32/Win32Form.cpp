@@ -1,0 +1,181 @@
+// The Win32 form: a top-level window of our class, placed, shown and closed for a TForm.
+#include "Placement.h"
+#include "Win32Backend.h"
+
+namespace win32 {
+namespace {
+
+// The default sizeable frame with only the system menu's icons: no minimise or maximise box,
+// and no scroll bars whatever the form's size.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+
+class FormWindow : public backend::FormPeer {
+ public:
+  explicit FormWindow(TForm& Form) : form_(Form) {
+    // Unowned and top-level: the form itself carries the taskbar button, its caption and icon.
+    HWND made = CreateWindowExW(kFormExStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), this);
+    if (made == nullptr) {
+      window_.Attach(nullptr);  // a window made and torn down again during creation
+      throw EPlatformError("The program's window could not be created.");
+    }
+  }
+
+  void Attach(HWND Window) { window_.Attach(Window); }
+  void* Handle() const override { return window_.Get(); }
+
+  void Sync() override {
+    HWND window = window_.Get();
+    SetWindowTextW(window, Widen(form_.Caption()).c_str());
+    font_.Apply(window, form_.EffectiveFont());
+    RECT outer{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+    AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window, nullptr, TRUE);
+    // The children follow the form's font and colour where they take them from it.
+    for (TControl* child : form_.Controls())
+      if (child->Peer() != nullptr) child->Peer()->Sync();
+  }
+
+  void Repaint() override {
+    RedrawWindow(window_.Get(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
+  }
+
+  void Show() override {
+    if (!placed_) Place();
+    ShowWindow(window_.Get(), SW_SHOWNORMAL);
+    SetForegroundWindow(window_.Get());
+  }
+
+  void Hide() override { ShowWindow(window_.Get(), SW_HIDE); }
+
+  LRESULT HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam);
+
+ private:
+  // The place is decided once, when the form is first shown; later the user moves it.
+  void Place() {
+    HWND window = window_.Get();
+    RECT outer;
+    GetWindowRect(window, &outer);
+    int left = form_.Left(), top = form_.Top();
+    switch (form_.Position) {
+      case poDefault:
+        placed_ = true;
+        return;  // where Windows put it
+      case poDesigned:
+        break;
+      case poScreenCenter:
+      case poDesktopCenter:
+      case poMainFormCenter: {
+        // A main form, and a form without one, is centred on the primary screen; this back end
+        // has no owned forms to centre on a main form.
+        const placement::Point centre = placement::Centered(
+            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), outer.right - outer.left,
+            outer.bottom - outer.top, GetSystemMetrics(SM_XVIRTUALSCREEN),
+            GetSystemMetrics(SM_YVIRTUALSCREEN));
+        left = centre.X;
+        top = centre.Y;
+        break;
+      }
+    }
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    placed_ = true;
+  }
+
+  // The focused control when it is one of our push buttons, for Enter to click.
+  HWND FocusedButton() const {
+    HWND focus = GetFocus();
+    if (focus == nullptr || GetParent(focus) != window_.Get()) return nullptr;
+    const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0 ? focus : nullptr;
+  }
+
+  void Clicked(HWND Button) {
+    for (TControl* child : form_.Controls()) {
+      auto* button = dynamic_cast<TButton*>(child);
+      if (button != nullptr && button->Handle() == Button) {
+        button->Click();
+        return;
+      }
+    }
+  }
+
+  TForm& form_;
+  OwnedWindow window_;
+  NativeFont font_;
+  HWND last_focus_ = nullptr;
+  bool placed_ = false;
+};
+
+LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
+  HWND window = window_.Get();
+  switch (Message) {
+    case WM_CLOSE:
+      // The close box, the system menu's Close and Alt+F4: hide, and end the loop for the main
+      // form. The window itself goes when the form object does.
+      backend::Guarded([this] { form_.Close(); });
+      return 0;
+
+    case WM_COMMAND:
+      if (HIWORD(WParam) == BN_CLICKED && LParam != 0) {
+        HWND button = reinterpret_cast<HWND>(LParam);
+        backend::Guarded([this, button] { Clicked(button); });
+        return 0;
+      }
+      break;
+
+    case DM_GETDEFID:
+      // Asked by IsDialogMessageW on Enter: the focused button is the one to click.
+      if (HWND button = FocusedButton())
+        return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
+      return 0;
+
+    case WM_ACTIVATE:
+      // As a dialog does: keep the focused control on leaving, give it back on return, and
+      // start with the first control in tab order.
+      if (LOWORD(WParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window, focus)) last_focus_ = focus;
+      } else {
+        HWND target = last_focus_ != nullptr && IsChild(window, last_focus_)
+                          ? last_focus_
+                          : GetNextDlgTabItem(window, nullptr, FALSE);
+        if (target != nullptr) SetFocus(target);
+      }
+      return 0;
+
+    case WM_SETTINGCHANGE:
+      if (LParam != 0 && lstrcmpiW(reinterpret_cast<const wchar_t*>(LParam), L"intl") == 0)
+        backend::Guarded([] { FormatSettings = backend::UserFormatSettings(); });
+      break;
+
+    case WM_ERASEBKGND: {
+      RECT client;
+      GetClientRect(window, &client);
+      FillWithColor(reinterpret_cast<HDC>(WParam), client, form_.EffectiveColor());
+      return 1;
+    }
+
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_.Get());
+  }
+  return DefWindowProcW(window, Message, WParam, LParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  FormWindow* peer = PeerOf<FormWindow>(Window, Message, LParam);
+  if (peer == nullptr) return DefWindowProcW(Window, Message, WParam, LParam);
+  return peer->HandleMessage(Message, WParam, LParam);
+}
+
+}  // namespace win32
+
+std::unique_ptr<backend::FormPeer> backend::NewFormPeer(TForm& Form) {
+  return std::make_unique<win32::FormWindow>(Form);
+}

@@ -1,0 +1,204 @@
+// The Win32 back end's process-wide parts: window classes, message loop, text, colours, fonts.
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "Win32Backend.h"
+
+namespace win32 {
+
+std::wstring Widen(std::string_view Text) {
+  if (Text.empty()) return {};
+  const int size = static_cast<int>(Text.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, Text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, Text.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::string Narrow(std::wstring_view Text) {
+  if (Text.empty()) return {};
+  const int size = static_cast<int>(Text.size());
+  const int length = WideCharToMultiByte(CP_UTF8, 0, Text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, Text.data(), size, narrow.data(), length, nullptr, nullptr);
+  return narrow;
+}
+
+COLORREF ToColorRef(TColor Color) {
+  if ((Color & kSystemColorFlag) != 0) return GetSysColor(static_cast<int>(Color & 0xFFu));
+  return Color;  // already 0x00BBGGRR
+}
+
+void FillWithColor(HDC Dc, const RECT& Rect, TColor Color) {
+  SetDCBrushColor(Dc, ToColorRef(Color));
+  FillRect(Dc, &Rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+OwnedWindow::~OwnedWindow() {
+  if (window_ == nullptr) return;
+  // Messages sent while the window goes away must not reach a peer that is being destroyed.
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
+}
+
+NativeFont::~NativeFont() {
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+void NativeFont::Apply(HWND Window, const TFont& Font) {
+  const bool same = font_ != nullptr && Font.Name == made_from_.Name &&
+                    Font.Charset == made_from_.Charset && Font.Height == made_from_.Height &&
+                    Font.Style == made_from_.Style;
+  if (same) return;  // the colour is not part of a GDI font
+
+  LOGFONTW description{};
+  description.lfHeight = Font.Height;
+  description.lfWeight = (Font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
+  description.lfItalic = (Font.Style & fsItalic) != 0;
+  description.lfUnderline = (Font.Style & fsUnderline) != 0;
+  description.lfStrikeOut = (Font.Style & fsStrikeOut) != 0;
+  description.lfCharSet = Font.Charset;
+  description.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  description.lfQuality = DEFAULT_QUALITY;
+  description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  const std::wstring face = Widen(Font.Name);
+  const size_t length = std::min(face.size(), static_cast<size_t>(LF_FACESIZE - 1));
+  std::copy_n(face.begin(), length, description.lfFaceName);
+
+  // A font that cannot be made leaves the window with the one it has.
+  HFONT made = CreateFontIndirectW(&description);
+  if (made == nullptr) return;
+  SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = made;
+  made_from_ = Font;
+}
+
+namespace {
+
+ATOM form_class = 0;
+ATOM panel_class = 0;
+
+HICON LoadMainIcon(int MetricX, int MetricY) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                       GetSystemMetrics(MetricX), GetSystemMetrics(MetricY),
+                                       LR_SHARED));
+}
+
+}  // namespace
+
+}  // namespace win32
+
+namespace backend {
+
+void InitializePlatform() {
+  // Buttons drawn by version 6 of the common controls, in the system's visual style; the
+  // manifest asks for that version, this loads it.
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof(form);
+  form.lpfnWndProc = win32::FormWindowProc;
+  form.hInstance = instance;
+  form.hIcon = win32::LoadMainIcon(SM_CXICON, SM_CYICON);
+  form.hIconSm = win32::LoadMainIcon(SM_CXSMICON, SM_CYSMICON);
+  form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  form.lpszClassName = win32::kFormClass;
+  win32::form_class = RegisterClassExW(&form);
+
+  WNDCLASSEXW panel{};
+  panel.cbSize = sizeof(panel);
+  panel.style = CS_HREDRAW | CS_VREDRAW;  // the caption's place depends on the whole width
+  panel.lpfnWndProc = win32::PanelWindowProc;
+  panel.hInstance = instance;
+  panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  panel.lpszClassName = win32::kPanelClass;
+  win32::panel_class = RegisterClassExW(&panel);
+
+  if (win32::form_class == 0 || win32::panel_class == 0)
+    throw EPlatformError("The program's window classes could not be registered with Windows.");
+}
+
+void RunMessageLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Tab, Enter and the like work in our forms as they do in a dialog box.
+    HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && GetClassLongW(root, GCW_ATOM) == win32::form_class &&
+        IsDialogMessageW(root, &message))
+      continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void QuitMessageLoop() { PostQuitMessage(0); }
+
+void FinalizePlatform() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (win32::form_class != 0) UnregisterClassW(win32::kFormClass, instance);
+  if (win32::panel_class != 0) UnregisterClassW(win32::kPanelClass, instance);
+  win32::form_class = win32::panel_class = 0;
+}
+
+void ReportError(const std::string& Message) {
+  // Where the output goes somewhere (a test run, a redirection), write there: a message box
+  // would wait for a click that never comes.
+  HANDLE error_output = GetStdHandle(STD_ERROR_HANDLE);
+  if (error_output != nullptr && error_output != INVALID_HANDLE_VALUE &&
+      GetFileType(error_output) != FILE_TYPE_UNKNOWN) {
+    const std::string line = Message + "\n";
+    DWORD written = 0;
+    WriteFile(error_output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    return;
+  }
+  const std::string title = Application != nullptr ? Application->Title : ExecutableTitle();
+  MessageBoxW(nullptr, win32::Widen(Message).c_str(), win32::Widen(title).c_str(),
+              MB_OK | MB_ICONERROR);
+}
+
+std::string ExecutableTitle() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(path.size());
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
+    if (length < size) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);  // truncated: try again with more room
+  }
+  const size_t folder_end = path.find_last_of(L"\\/");
+  if (folder_end != std::wstring::npos) path.erase(0, folder_end + 1);
+  constexpr std::wstring_view extension = L".exe";
+  if (path.size() > extension.size() &&
+      CompareStringOrdinal(path.c_str() + path.size() - extension.size(), -1, extension.data(), -1,
+                           TRUE) == CSTR_EQUAL)
+    path.resize(path.size() - extension.size());
+  return win32::Narrow(path);
+}
+
+TFormatSettings UserFormatSettings() {
+  TFormatSettings settings;
+  wchar_t separator[8];  // LOCALE_SDECIMAL holds at most three characters and the terminator
+  const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+  // Without an answer the default "." stays.
+  if (length > 1) settings.DecimalSeparator = win32::Narrow({separator, static_cast<size_t>(length - 1)});
+  return settings;
+}
+
+std::string_view FindResourceData(std::string_view Name) {
+  HRSRC resource = FindResourceW(nullptr, win32::Widen(Name).c_str(), RT_RCDATA);
+  if (resource == nullptr) return {};
+  HGLOBAL loaded = LoadResource(nullptr, resource);
+  const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (data == nullptr) return {};
+  // Resources live as long as the module, so the view stays valid.
+  return {static_cast<const char*>(data), SizeofResource(nullptr, resource)};
+}
+
+}  // namespace backend
