@@ -93,8 +93,8 @@ class Reader {
   Object ReadDefinition() {
     const size_t invalid = FindInvalidUtf8(text_);
     if (invalid != std::string_view::npos) {
-      const auto newlines =
-          std::count(text_.begin(), text_.begin() + static_cast<long>(invalid), '\n');
+      const std::string_view before = text_.substr(0, invalid);
+      const auto newlines = std::count(before.begin(), before.end(), '\n');
       Fail(source_, 1 + static_cast<int>(newlines), "the text is not valid UTF-8");
     }
     if (text_.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();

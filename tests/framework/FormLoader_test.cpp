@@ -1,5 +1,4 @@
-// Tests of loading form definitions into forms: the real main window, each kind of setting,
-// handler binding, rejected definitions and the state a failed load leaves.
+// Tests of loading form definitions into forms: settings, controls, handlers, errors, cleanup.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

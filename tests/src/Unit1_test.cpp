@@ -21,6 +21,7 @@ TEST_F(MainWindowTest, FormDefinitionGivesTheWindowAndItsControls) {
   EXPECT_EQ(Form1->Button2->Caption(), "ストップ");
   EXPECT_EQ(Form1->Panel1->Caption(), "Panel1");
   EXPECT_EQ(Application->MainForm(), Form1);
+  EXPECT_EQ(Application->Title, "main_window_tests");  // the executable's name
 }
 
 TEST_F(MainWindowTest, StopBeforeAnyStartChangesNothing) {

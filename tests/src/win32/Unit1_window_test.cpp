@@ -1,0 +1,283 @@
+// Tests of what the Win32 back end makes of the main window: styles, places, fonts, keyboard,
+// locale, painting and closing, seen from inside the process.
+#include "MainWindowFixture.h"
+
+// After the framework's headers, which name font charsets that windows.h defines as macros.
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+HWND Window(const TControl* control) { return static_cast<HWND>(control->Handle()); }
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[256] = {};
+  SendMessageW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+RECT PlaceInParent(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// Hands the messages posted so far to the back end's own loop, then leaves it.
+void HandlePostedMessages() {
+  backend::QuitMessageLoop();
+  backend::RunMessageLoop();
+}
+
+// Presses and releases a key on the focused control, as the keyboard would.
+void PressKey(WPARAM key) {
+  HWND target = GetFocus();
+  ASSERT_NE(target, nullptr);
+  PostMessageW(target, WM_KEYDOWN, key, 1);
+  PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  HandlePostedMessages();
+}
+
+TEST_F(MainWindowTest, WindowHasASizeableFrameWithOnlyTheSystemMenu) {
+  HWND window = Window(Form1);
+  EXPECT_EQ(ClassOf(window), L"TForm");
+  EXPECT_EQ(TextOf(window), L"簡易ストップウォッチ");
+  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  for (DWORD wanted :
+       std::initializer_list<DWORD>{WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_VISIBLE})
+    EXPECT_EQ(style & wanted, wanted) << std::hex << wanted;
+  for (DWORD unwanted : std::initializer_list<DWORD>{WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_HSCROLL,
+                                                     WS_VSCROLL, WS_CHILD})
+    EXPECT_EQ(style & unwanted, 0u) << std::hex << unwanted;
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 284);
+  EXPECT_EQ(client.bottom, 113);
+  // Unowned and no tool window: the window itself has the taskbar button.
+  EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
+  EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0u);
+  EXPECT_NE(GetClassLongPtrW(window, GCLP_HICONSM), 0u);
+}
+
+TEST_F(MainWindowTest, ControlsAreNativeChildrenInTabOrder) {
+  struct Expected {
+    TControl* control;
+    const wchar_t* class_name;
+    RECT place;
+    const wchar_t* text;
+    bool tab_stop;
+  };
+  const Expected expected[] = {
+      {Form1->Button1, L"Button", {44, 24, 119, 49}, L"スタート", true},
+      {Form1->Button2, L"Button", {44, 56, 119, 81}, L"ストップ", true},
+      {Form1->Panel1, L"TPanel", {140, 24, 245, 49}, L"Panel1", false},
+  };
+  // Z-order is the order in which Tab walks the children.
+  HWND child = GetWindow(Window(Form1), GW_CHILD);
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.control->Name);
+    ASSERT_EQ(child, Window(e.control));
+    EXPECT_EQ(ClassOf(child), e.class_name);
+    const RECT place = PlaceInParent(child);
+    EXPECT_EQ(place.left, e.place.left);
+    EXPECT_EQ(place.top, e.place.top);
+    EXPECT_EQ(place.right, e.place.right);
+    EXPECT_EQ(place.bottom, e.place.bottom);
+    EXPECT_EQ(TextOf(child), e.text);
+    const auto style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
+    EXPECT_EQ((style & WS_TABSTOP) != 0, e.tab_stop);
+    child = GetWindow(child, GW_HWNDNEXT);
+  }
+  EXPECT_EQ(child, nullptr);
+  const auto button_style = static_cast<DWORD>(GetWindowLongW(Window(Form1->Button1), GWL_STYLE));
+  EXPECT_EQ(button_style & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON));
+}
+
+TEST_F(MainWindowTest, WindowAndEveryControlHaveTheJapaneseFont) {
+  for (const TControl* control :
+       {static_cast<const TControl*>(Form1), static_cast<const TControl*>(Form1->Button1),
+        static_cast<const TControl*>(Form1->Button2),
+        static_cast<const TControl*>(Form1->Panel1)}) {
+    SCOPED_TRACE(control->Name);
+    auto* font = reinterpret_cast<HFONT>(SendMessageW(Window(control), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTW description{};
+    ASSERT_EQ(GetObjectW(font, sizeof(description), &description),
+              static_cast<int>(sizeof(description)));
+    EXPECT_STREQ(description.lfFaceName, L"ＭＳ ゴシック");
+    EXPECT_EQ(description.lfHeight, -12);
+    EXPECT_EQ(description.lfCharSet, SHIFTJIS_CHARSET);
+    EXPECT_EQ(description.lfWeight, FW_NORMAL);
+    EXPECT_FALSE(description.lfItalic);
+  }
+}
+
+TEST_F(MainWindowTest, FocusStartsOnTheStartButtonAndTabSkipsThePanel) {
+  EXPECT_EQ(GetFocus(), Window(Form1->Button1));
+  PressKey(VK_TAB);
+  EXPECT_EQ(GetFocus(), Window(Form1->Button2));
+  PressKey(VK_TAB);
+  EXPECT_EQ(GetFocus(), Window(Form1->Button1));
+}
+
+TEST_F(MainWindowTest, SpaceAndEnterClickTheFocusedButton) {
+  PressKey(VK_SPACE);  // on the start button
+  EXPECT_EQ(Form1->Panel1->Caption(), "0.000 ");
+  PressKey(VK_TAB);
+  Wait(1500);
+  PressKey(VK_RETURN);  // on the stop button
+  EXPECT_EQ(Form1->Panel1->Caption(), "1.500 ");
+  Wait(500);
+  PressKey(VK_SPACE);
+  EXPECT_EQ(Form1->Panel1->Caption(), "2.000 ");
+  EXPECT_EQ(event_log::Take(),
+            (std::vector<std::string>{"paint 0.000 ", "paint 1.500 ", "tone 200 800",
+                                      "paint 2.000 ", "tone 200 800"}));
+}
+
+TEST_F(MainWindowTest, ReactivationGivesTheFocusBackToTheLastFocusedButton) {
+  PressKey(VK_TAB);
+  ASSERT_EQ(GetFocus(), Window(Form1->Button2));
+  SendMessageW(Window(Form1), WM_ACTIVATE, WA_INACTIVE, 0);
+  SetFocus(nullptr);
+  SendMessageW(Window(Form1), WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(GetFocus(), Window(Form1->Button2));
+}
+
+TEST_F(MainWindowTest, ButtonClickMessagesRunTheHandlers) {
+  SendMessageW(Window(Form1->Button2), BM_CLICK, 0, 0);
+  EXPECT_EQ(TextOf(Window(Form1->Panel1)), L"Panel1");
+  SendMessageW(Window(Form1->Button1), BM_CLICK, 0, 0);
+  EXPECT_EQ(TextOf(Window(Form1->Panel1)), L"0.000 ");
+  Wait(62);
+  SendMessageW(Window(Form1->Button2), BM_CLICK, 0, 0);
+  EXPECT_EQ(TextOf(Window(Form1->Panel1)), L"0.062 ");
+}
+
+// Sets the user's decimal separator for the test and puts the old one back, also on failure.
+class DecimalSeparator {
+ public:
+  explicit DecimalSeparator(const wchar_t* separator) {
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_, 8);
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator);
+  }
+  ~DecimalSeparator() { SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_); }
+  DecimalSeparator(const DecimalSeparator&) = delete;
+  DecimalSeparator& operator=(const DecimalSeparator&) = delete;
+
+ private:
+  wchar_t saved_[8] = {};
+};
+
+void AnnounceSettingChange(const wchar_t* area) {
+  SendMessageW(Window(Form1), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area));
+}
+
+TEST_F(MainWindowTest, DisplayFollowsTheSeparatorChangedWhileRunning) {
+  {
+    const DecimalSeparator comma(L",");
+    SendMessageW(Window(Form1->Button1), BM_CLICK, 0, 0);
+    EXPECT_EQ(Form1->Panel1->Caption(), "0.000 ");  // not announced yet
+    AnnounceSettingChange(L"intl");
+    SendMessageW(Window(Form1->Button1), BM_CLICK, 0, 0);
+    EXPECT_EQ(TextOf(Window(Form1->Panel1)), L"0,000 ");
+    Wait(1500);
+    SendMessageW(Window(Form1->Button2), BM_CLICK, 0, 0);
+    EXPECT_EQ(TextOf(Window(Form1->Panel1)), L"1,500 ");
+  }
+  // Read again at the next announcement, not kept from the first.
+  AnnounceSettingChange(L"intl");
+  SendMessageW(Window(Form1->Button2), BM_CLICK, 0, 0);
+  EXPECT_EQ(TextOf(Window(Form1->Panel1)), L"1.500 ");
+}
+
+COLORREF PixelOf(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  const COLORREF pixel = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return pixel;
+}
+
+TEST_F(MainWindowTest, DisplayIsWhiteInsideAnEtchedEdgeAndARaisedBevel) {
+  HWND panel = Window(Form1->Panel1);
+  Form1->Panel1->Update();
+  // The etched edge: shadow outside, highlight inside, on each side.
+  EXPECT_EQ(PixelOf(panel, 0, 12), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(PixelOf(panel, 1, 12), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(PixelOf(panel, 50, 23), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(PixelOf(panel, 50, 24), GetSysColor(COLOR_BTNHIGHLIGHT));
+  // The raised bevel just inside it: highlight top-left, shadow bottom-right.
+  EXPECT_EQ(PixelOf(panel, 2, 12), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(PixelOf(panel, 102, 12), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(PixelOf(panel, 50, 22), GetSysColor(COLOR_BTNSHADOW));
+  // The face.
+  EXPECT_EQ(PixelOf(panel, 5, 5), RGB(255, 255, 255));
+}
+
+// The right-most column of the face, left of the bevel, that holds ink of the caption.
+int LastInkColumn(HWND panel) {
+  for (int x = 101; x >= 3; --x)
+    for (int y = 3; y <= 21; ++y)
+      if (PixelOf(panel, x, y) != RGB(255, 255, 255)) return x;
+  return -1;
+}
+
+TEST_F(MainWindowTest, CaptionIsRightAlignedWithTheTrailingBlankAsMargin) {
+  HWND panel = Window(Form1->Panel1);
+  Form1->Panel1->SetCaption("0.000");
+  Form1->Panel1->Update();
+  const int without_blank = LastInkColumn(panel);
+  SendMessageW(Window(Form1->Button1), BM_CLICK, 0, 0);  // shows "0.000 "
+  const int with_blank = LastInkColumn(panel);
+
+  HDC dc = GetDC(panel);
+  HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(panel, WM_GETFONT, 0, 0)));
+  SIZE blank;
+  GetTextExtentPoint32W(dc, L" ", 1, &blank);
+  SelectObject(dc, previous);
+  ReleaseDC(panel, dc);
+
+  // The same glyphs, moved left by exactly one blank; without it they reach the face's right
+  // edge (column 101), less the last glyph's bearing.
+  EXPECT_GE(without_blank, 98);
+  EXPECT_EQ(without_blank - with_blank, blank.cx);
+}
+
+TEST_F(MainWindowTest, ClosingHidesTheWindowAndEndsTheLoop) {
+  struct Way {
+    const char* name;
+    UINT message;
+    WPARAM wparam;
+  };
+  for (const Way& way :
+       {Way{"close box", WM_CLOSE, 0}, Way{"system menu", WM_SYSCOMMAND, SC_CLOSE}}) {
+    SCOPED_TRACE(way.name);
+    Form1->Show();
+    SendMessageW(Window(Form1), way.message, way.wparam, 0);
+    EXPECT_FALSE(IsWindowVisible(Window(Form1)));
+    EXPECT_FALSE(Form1->Visible());
+    EXPECT_TRUE(IsWindow(Window(Form1)));  // hidden, not destroyed
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  }
+}
+
+TEST_F(MainWindowTest, WindowsGoWithTheApplication) {
+  HWND window = Window(Form1);
+  HWND panel = Window(Form1->Panel1);
+  application.reset();
+  EXPECT_FALSE(IsWindow(panel));
+  EXPECT_FALSE(IsWindow(window));
+}
+
+}  // namespace
