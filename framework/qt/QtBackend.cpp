@@ -135,44 +135,17 @@ class FormPeerImpl : public FormPeer {
   QPointer<FormWidget> widget_;
 };
 
-class ButtonPeer : public ControlPeer {
- public:
-  explicit ButtonPeer(TButton& button)
-      : button_(button),
-        widget_(new QPushButton(static_cast<QWidget*>(button.Parent()->Handle()))) {
-    widget_->setObjectName(QString::fromStdString(button.Name));
-    widget_->setAutoDefault(false);
-    widget_->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(widget_, &QPushButton::clicked, widget_,
-                     [this] { Guarded([this] { button_.Click(); }); });
-    widget_->show();
-  }
-  ~ButtonPeer() override { delete widget_.data(); }
-
-  void* Handle() const override { return widget_.data(); }
-
-  void Sync() override {
-    if (widget_ == nullptr) return;
-    widget_->setGeometry(button_.Left(), button_.Top(), button_.Width(), button_.Height());
-    widget_->setFont(ToQFont(button_.EffectiveFont()));
-    widget_->setText(QString::fromStdString(button_.Caption()));
-  }
-
-  void Repaint() override {
-    if (widget_ != nullptr) widget_->repaint();
-  }
-
- private:
-  TButton& button_;
-  QPointer<QPushButton> widget_;
-};
-
 }  // namespace
 
 std::unique_ptr<FormPeer> NewFormPeer(TForm& Form) { return std::make_unique<FormPeerImpl>(Form); }
 
 std::unique_ptr<ControlPeer> NewButtonPeer(TButton& Button) {
-  return std::make_unique<ButtonPeer>(Button);
+  auto* button = new QPushButton(ParentWidget(Button));
+  button->setAutoDefault(false);
+  button->setFocusPolicy(Qt::StrongFocus);
+  QObject::connect(button, &QPushButton::clicked, button,
+                   [&Button] { Guarded([&Button] { Button.Click(); }); });
+  return std::make_unique<ChildPeer<QPushButton>>(Button, button);
 }
 
 }  // namespace backend

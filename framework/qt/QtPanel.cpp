@@ -1,10 +1,8 @@
 // The panel for the Qt back end: a label that draws its own tile edge, bevel and caption.
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QTextOption>
 
-#include "Backend.h"
 #include "QtBackend.h"
 
 namespace backend {
@@ -82,42 +80,11 @@ class PanelWidget : public QLabel {
   const TPanel& panel_;
 };
 
-class PanelPeer : public ControlPeer {
- public:
-  explicit PanelPeer(TPanel& panel)
-      : panel_(panel),
-        widget_(new PanelWidget(static_cast<QWidget*>(panel.Parent()->Handle()), panel)) {
-    widget_->setObjectName(QString::fromStdString(panel.Name));
-    widget_->show();
-  }
-  ~PanelPeer() override { delete widget_.data(); }
-
-  void* Handle() const override { return widget_.data(); }
-
-  void Sync() override {
-    if (widget_ == nullptr) return;
-    widget_->setGeometry(panel_.Left(), panel_.Top(), panel_.Width(), panel_.Height());
-    widget_->setFont(ToQFont(panel_.EffectiveFont()));
-    widget_->setText(QString::fromStdString(panel_.Caption()));
-    widget_->update();
-  }
-
-  void Repaint() override {
-    if (widget_ == nullptr) return;
-    // Paints and flushes to the display at once, without running the event loop: clicks that
-    // wait in the queue must not be handled in the middle of a handler.
-    widget_->repaint();
-  }
-
- private:
-  TPanel& panel_;
-  QPointer<PanelWidget> widget_;
-};
-
 }  // namespace
 
 std::unique_ptr<ControlPeer> NewPanelPeer(TPanel& Panel) {
-  return std::make_unique<PanelPeer>(Panel);
+  return std::make_unique<ChildPeer<PanelWidget>>(Panel,
+                                                  new PanelWidget(ParentWidget(Panel), Panel));
 }
 
 }  // namespace backend
