@@ -71,9 +71,17 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:$number
 fi
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+ready=$WINEPREFIX/stopwatch-prefix-ready
+if [ ! -f "$ready" ]; then
   wineboot -i >/dev/null 2>&1
+  # No window manager looks after the windows: Xvfb has none, and Wine would wait two seconds
+  # for one at every hide. Wine then draws the frames itself, as Windows does.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  # The stand-in for the missing "ＭＳ ゴシック": a Japanese font with the Latin glyphs too.
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "ＭＳ ゴシック" /d IPAGothic /f \
+    >/dev/null 2>&1
   wineserver -w
+  touch "$ready"
 fi
 
 wine "$@"

@@ -21,13 +21,15 @@
 // backend::Guarded, so no exception leaves a window procedure.
 #pragma once
 
+// The framework's headers come first: they name font charsets that windows.h then defines as
+// macros of the same values.
+#include "Backend.h"
+#include "Framework.h"
+
 #include <windows.h>
 
 #include <string>
 #include <string_view>
-
-#include "Backend.h"
-#include "Framework.h"
 
 namespace win32 {
 
@@ -41,6 +43,8 @@ std::wstring Widen(std::string_view Text);
 std::string Narrow(std::wstring_view Text);
 
 COLORREF ToColorRef(TColor Color);
+// Paints the window and its children on the screen before returning.
+void RepaintNow(HWND Window);
 void FillWithColor(HDC Dc, const RECT& Rect, TColor Color);
 
 // Stores the peer passed to CreateWindowExW at WM_NCCREATE and returns the window's peer, or

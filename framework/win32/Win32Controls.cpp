@@ -5,7 +5,8 @@ namespace win32 {
 namespace {
 
 HWND ParentWindow(const TControl& Control) {
-  HWND parent = Control.Parent() != nullptr ? static_cast<HWND>(Control.Parent()->Handle()) : nullptr;
+  HWND parent =
+      Control.Parent() != nullptr ? static_cast<HWND>(Control.Parent()->Handle()) : nullptr;
   if (parent == nullptr) throw EPlatformError("A control was shown without a window to hold it.");
   return parent;
 }
@@ -21,10 +22,10 @@ class ButtonWindow : public backend::ControlPeer {
     // Identifiers start above IDOK and IDCANCEL, which the dialog keyboard handling sends for
     // Enter and Esc, so that neither is taken for one of our buttons.
     static int next_id = 100;
-    window_.Attach(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                   0, 0, 0, 0, ParentWindow(Button),
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id++)),
-                                   GetModuleHandleW(nullptr), nullptr));
+    window_.Attach(CreateWindowExW(
+        0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+        ParentWindow(Button), reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id++)),
+        GetModuleHandleW(nullptr), nullptr));
     if (window_.Get() == nullptr) throw EPlatformError("A button could not be created.");
   }
 
@@ -37,9 +38,7 @@ class ButtonWindow : public backend::ControlPeer {
     font_.Apply(window, button_.EffectiveFont());
   }
 
-  void Repaint() override {
-    RedrawWindow(window_.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
-  }
+  void Repaint() override { RepaintNow(window_.Get()); }
 
  private:
   TButton& button_;
@@ -127,9 +126,7 @@ class PanelWindow : public backend::ControlPeer {
     InvalidateRect(window, nullptr, FALSE);
   }
 
-  void Repaint() override {
-    RedrawWindow(window_.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
-  }
+  void Repaint() override { RepaintNow(window_.Get()); }
 
   LRESULT HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
     HWND window = window_.Get();
@@ -155,7 +152,8 @@ class PanelWindow : public backend::ControlPeer {
     GetClientRect(window_.Get(), &area);
     const TColor face = panel_.EffectiveColor();
     FillWithColor(Dc, area, face);
-    if (panel_.BevelKind != bkNone) DrawEdge(Dc, &area, EDGE_ETCHED, EdgeFlags(panel_.BevelKind) | BF_ADJUST);
+    if (panel_.BevelKind != bkNone)
+      DrawEdge(Dc, &area, EDGE_ETCHED, EdgeFlags(panel_.BevelKind) | BF_ADJUST);
     DrawBevel(Dc, area, panel_.BevelOuter, panel_.BevelWidth, face);
     DrawBevel(Dc, area, panel_.BevelInner, panel_.BevelWidth, face);
 

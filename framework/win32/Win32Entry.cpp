@@ -1,7 +1,8 @@
 // The Windows executable's process entry: hands over to the framework's shared entry.
-#include <windows.h>
-
+// Backend.h first: windows.h defines some of the framework's names as macros.
 #include "Backend.h"
+
+#include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE /*Instance*/, HINSTANCE /*Previous*/, PWSTR /*CommandLine*/,
                     int /*Show*/) {

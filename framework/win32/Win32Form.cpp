@@ -7,7 +7,8 @@ namespace {
 
 // The default sizeable frame with only the system menu's icons: no minimise or maximise box,
 // and no scroll bars whatever the form's size.
-constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kFormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 
 class FormWindow : public backend::FormPeer {
@@ -40,10 +41,7 @@ class FormWindow : public backend::FormPeer {
       if (child->Peer() != nullptr) child->Peer()->Sync();
   }
 
-  void Repaint() override {
-    RedrawWindow(window_.Get(), nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
-  }
+  void Repaint() override { RepaintNow(window_.Get()); }
 
   void Show() override {
     if (!placed_) Place();
@@ -130,8 +128,7 @@ LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
 
     case DM_GETDEFID:
       // Asked by IsDialogMessageW on Enter: the focused button is the one to click.
-      if (HWND button = FocusedButton())
-        return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
+      if (HWND button = FocusedButton()) return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
       return 0;
 
     case WM_ACTIVATE:

@@ -1,9 +1,9 @@
 // The Win32 back end's process-wide parts: window classes, message loop, text, colours, fonts.
+#include "Win32Backend.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
-
-#include "Win32Backend.h"
 
 namespace win32 {
 
@@ -19,7 +19,8 @@ std::wstring Widen(std::string_view Text) {
 std::string Narrow(std::wstring_view Text) {
   if (Text.empty()) return {};
   const int size = static_cast<int>(Text.size());
-  const int length = WideCharToMultiByte(CP_UTF8, 0, Text.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, Text.data(), size, nullptr, 0, nullptr, nullptr);
   std::string narrow(static_cast<size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, Text.data(), size, narrow.data(), length, nullptr, nullptr);
   return narrow;
@@ -33,6 +34,11 @@ COLORREF ToColorRef(TColor Color) {
 void FillWithColor(HDC Dc, const RECT& Rect, TColor Color) {
   SetDCBrushColor(Dc, ToColorRef(Color));
   FillRect(Dc, &Rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void RepaintNow(HWND Window) {
+  RedrawWindow(Window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 OwnedWindow::~OwnedWindow() {
@@ -187,7 +193,8 @@ TFormatSettings UserFormatSettings() {
   wchar_t separator[8];  // LOCALE_SDECIMAL holds at most three characters and the terminator
   const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
   // Without an answer the default "." stays.
-  if (length > 1) settings.DecimalSeparator = win32::Narrow({separator, static_cast<size_t>(length - 1)});
+  if (length > 1)
+    settings.DecimalSeparator = win32::Narrow({separator, static_cast<size_t>(length - 1)});
   return settings;
 }
 

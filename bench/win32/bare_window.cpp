@@ -1,0 +1,61 @@
+// A bare Win32 window with the stopwatch's three controls: the yardstick for its start-up.
+#include <windows.h>
+
+#include <commctrl.h>
+
+namespace {
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CLOSE) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND Child(HWND parent, const wchar_t* class_name, const wchar_t* text, DWORD style, int x, int y,
+           int width, int height, HFONT font) {
+  HWND child = CreateWindowExW(0, class_name, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
+                               height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return child;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  window_class.lpszClassName = L"BareWindow";
+  RegisterClassExW(&window_class);
+
+  constexpr DWORD style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+  RECT outer{0, 0, 284, 113};
+  AdjustWindowRectEx(&outer, style, FALSE, 0);
+  HWND window = CreateWindowExW(0, L"BareWindow", L"簡易ストップウォッチ", style, CW_USEDEFAULT,
+                                CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                                nullptr, nullptr, instance, nullptr);
+  HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
+                           0, L"ＭＳ ゴシック");
+  Child(window, L"BUTTON", L"スタート", WS_TABSTOP | BS_PUSHBUTTON, 44, 24, 75, 25, font);
+  Child(window, L"BUTTON", L"ストップ", WS_TABSTOP | BS_PUSHBUTTON, 44, 56, 75, 25, font);
+  Child(window, L"STATIC", L"Panel1", SS_RIGHT | SS_CENTERIMAGE | WS_BORDER, 140, 24, 105, 25,
+        font);
+  ShowWindow(window, show);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageW(window, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  DestroyWindow(window);
+  DeleteObject(font);
+  return 0;
+}

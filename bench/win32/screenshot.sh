@@ -1,0 +1,52 @@
+#!/bin/sh
+# Takes docs/windows.png: the Windows executable in Wine's virtual desktop, cropped to its window.
+#
+# Usage: bench/win32/screenshot.sh [build-dir] [output.png]
+# Needs the executable built (cmake --workflow --preset windows), Xvfb,
+# ImageMagick and fonts-ipafont-gothic. The prefix is a separate one, "wineprefix-screenshot"
+# in the build tree, made like the tests' one (IPAGothic for "ＭＳ ゴシック"); a font
+# replacement here also gives Wine's title bar the Japanese glyphs.
+set -eu
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$repo/build/windows}" && pwd)
+output=${2:-$repo/docs/windows.png}
+program=$build/SimpleStopwatch.exe
+[ -f "$program" ] || { echo "$0: build $program first." >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  # Only the Wine session of our own prefix and the Xvfb started here are ended.
+  WINEPREFIX=$STOPWATCH_WINEPREFIX wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+export STOPWATCH_WINEPREFIX=$build/wineprefix-screenshot
+trap cleanup EXIT
+
+Xvfb -displayfd 8 -screen 0 800x600x24 -nolisten tcp 8>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+while [ ! -s "$work/display" ]; do sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+
+run() { "$repo/cmake/wine-run.sh" "$@" >/dev/null 2>&1; }
+replacements='HKCU\Software\Wine\Fonts\Replacements'
+run reg add "$replacements" /v Tahoma /d IPAGothic /f
+# Marlett, the caption buttons' glyphs, which this Wine does not find by itself. Its Tahoma
+# stays out, so that the replacement above draws the title bar.
+cp /usr/share/wine/fonts/marlett.ttf "$STOPWATCH_WINEPREFIX/drive_c/windows/Fonts/"
+
+# A virtual desktop, so that Wine draws the frame in the Windows look.
+run explorer /desktop=shot,640x400 "$program" &
+desktop_pid=$!
+# Time for Wine to start, and for the window to come up and paint.
+sleep 8
+import -window root "$work/root.png"
+kill "$desktop_pid" 2>/dev/null || true
+
+mkdir -p "$(dirname "$output")"
+# The virtual desktop sits at the top-left of the screen; trimming its plain background leaves
+# the window with its frame.
+convert "$work/root.png" -crop 640x400+0+0 +repage -trim +repage "$output"
+echo "$output: $(identify -format '%wx%h' "$output")"

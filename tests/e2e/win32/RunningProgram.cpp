@@ -1,0 +1,95 @@
+// Starting the executable under test, finding its window and driving it with messages.
+#include "RunningProgram.h"
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+constexpr wchar_t kCaption[] = L"簡易ストップウォッチ";
+constexpr DWORD kPatienceMs = 20000;
+
+}  // namespace
+
+std::wstring PathFromEnvironment(const wchar_t* Name) {
+  wchar_t value[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(Name, value, MAX_PATH) == 0) return {};
+  // Under Wine the build hands over Unix paths; the full path puts them on their drive.
+  wchar_t full[MAX_PATH] = {};
+  GetFullPathNameW(value, MAX_PATH, full, nullptr);
+  return full;
+}
+
+std::wstring ClassOf(HWND Window) {
+  wchar_t name[64] = {};
+  GetClassNameW(Window, name, 64);
+  return name;
+}
+
+std::wstring TextOf(HWND Window) {
+  wchar_t text[256] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(Window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                      kPatienceMs, &copied);
+  return text;
+}
+
+RunningProgram::RunningProgram() {
+  const std::wstring program = PathFromEnvironment(L"STOPWATCH_EXE");
+  if (program.empty()) {
+    ADD_FAILURE() << "STOPWATCH_EXE does not name the program to test";
+    return;
+  }
+  std::wstring command_line = L"\"" + program + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process_)) {
+    ADD_FAILURE() << "the program could not be started, error " << GetLastError();
+    return;
+  }
+  WaitForInputIdle(process_.hProcess, kPatienceMs);
+  const DWORD deadline = GetTickCount() + kPatienceMs;
+  while (window_ == nullptr && GetTickCount() < deadline) {
+    for (HWND found = FindWindowExW(nullptr, nullptr, nullptr, kCaption); found != nullptr;
+         found = FindWindowExW(nullptr, found, nullptr, kCaption)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(found, &owner);
+      if (owner == process_.dwProcessId && IsWindowVisible(found)) window_ = found;
+    }
+    if (window_ == nullptr) Sleep(20);
+  }
+  if (window_ == nullptr) ADD_FAILURE() << "no visible window with the caption appeared";
+}
+
+RunningProgram::~RunningProgram() {
+  if (process_.hProcess == nullptr) return;
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_.hProcess, 255);
+    WaitForSingleObject(process_.hProcess, kPatienceMs);
+  }
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+HWND RunningProgram::Child(int Index) const {
+  HWND child = GetWindow(window_, GW_CHILD);
+  for (int i = 0; i < Index && child != nullptr; ++i) child = GetWindow(child, GW_HWNDNEXT);
+  return child;
+}
+
+void RunningProgram::Click(HWND Button) const {
+  DWORD_PTR result = 0;
+  EXPECT_NE(SendMessageTimeoutW(Button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kPatienceMs, &result), 0)
+      << "the click was not handled";
+}
+
+long RunningProgram::Close() {
+  PostMessageW(window_, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process_.hProcess, kPatienceMs) != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  GetExitCodeProcess(process_.hProcess, &code);
+  return static_cast<long>(code);
+}
+
+}  // namespace e2e

@@ -1,0 +1,38 @@
+// The executable under test, started as a process of its own and driven by window messages.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace e2e {
+
+// A path the test run hands over in an environment variable.
+std::wstring PathFromEnvironment(const wchar_t* Name);
+
+std::wstring ClassOf(HWND Window);
+std::wstring TextOf(HWND Window);  // by WM_GETTEXT, as automation reads it
+
+// Starts the program and waits for its main window, found by its caption. The process is
+// ended when this goes, if it has not ended by then.
+class RunningProgram {
+ public:
+  RunningProgram();
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  HWND Window() const { return window_; }
+  HWND Child(int Index) const;  // in Z-order, which is the tab order
+  // Clicks a button as automation does (BM_CLICK); returns once the click has been handled.
+  void Click(HWND Button) const;
+  // Closes the main window with WM_CLOSE and returns the process's exit code, or -1 when it
+  // does not end.
+  long Close();
+
+ private:
+  PROCESS_INFORMATION process_{};
+  HWND window_ = nullptr;
+};
+
+}  // namespace e2e

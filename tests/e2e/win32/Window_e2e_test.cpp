@@ -1,0 +1,156 @@
+// End-to-end tests of the Windows executable: its window and clicks, seen from another process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <regex>
+#include <string>
+
+#include "RunningProgram.h"
+
+namespace {
+
+using e2e::ClassOf;
+using e2e::RunningProgram;
+using e2e::TextOf;
+
+RECT PlaceInParent(HWND Window) {
+  RECT rect;
+  GetWindowRect(Window, &rect);
+  MapWindowPoints(nullptr, GetParent(Window), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+DWORD StyleOf(HWND Window) { return static_cast<DWORD>(GetWindowLongW(Window, GWL_STYLE)); }
+
+// The seconds a display shows: digits, the separator, three decimals and one blank.
+double SecondsShown(const std::wstring& Text, wchar_t Separator) {
+  const std::wstring pattern = std::wstring(L"^[0-9]+\\") + Separator + L"[0-9]{3} $";
+  if (!std::regex_match(Text, std::wregex(pattern))) {
+    ADD_FAILURE() << "the display shows something else than seconds";
+    return -1;
+  }
+  std::wstring number = Text;
+  std::replace(number.begin(), number.end(), Separator, L'.');
+  return std::wcstod(number.c_str(), nullptr);
+}
+
+TEST(Window, OpensCentredWithItsFrameAndControls) {
+  RunningProgram program;
+  HWND window = program.Window();
+  ASSERT_NE(window, nullptr);
+
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 284);
+  EXPECT_EQ(client.bottom, 113);
+
+  // Half of the primary screen less the outer size, the fraction dropped, then raised to the
+  // desktop's left and top edges.
+  RECT outer;
+  GetWindowRect(window, &outer);
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  EXPECT_EQ(outer.left, std::max((GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                 GetSystemMetrics(SM_XVIRTUALSCREEN)));
+  EXPECT_EQ(outer.top, std::max((GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+                                GetSystemMetrics(SM_YVIRTUALSCREEN)));
+
+  const DWORD style = StyleOf(window);
+  EXPECT_EQ(style & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+  EXPECT_NE(style & WS_SYSMENU, 0u);
+  EXPECT_NE(style & WS_THICKFRAME, 0u);
+  EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0u);
+  EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
+
+  struct Child {
+    const wchar_t* class_name;
+    RECT place;
+    const wchar_t* caption;
+    bool tab_stop;
+  };
+  const Child children[] = {
+      {L"Button", {44, 24, 119, 49}, L"スタート", true},
+      {L"Button", {44, 56, 119, 81}, L"ストップ", true},
+      {L"TPanel", {140, 24, 245, 49}, L"Panel1", false},
+  };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    HWND child = program.Child(i);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(ClassOf(child), children[i].class_name);
+    const RECT place = PlaceInParent(child);
+    EXPECT_EQ(place.left, children[i].place.left);
+    EXPECT_EQ(place.top, children[i].place.top);
+    EXPECT_EQ(place.right, children[i].place.right);
+    EXPECT_EQ(place.bottom, children[i].place.bottom);
+    EXPECT_EQ(TextOf(child), children[i].caption);
+    EXPECT_EQ((StyleOf(child) & WS_TABSTOP) != 0, children[i].tab_stop);
+  }
+  EXPECT_EQ(program.Child(3), nullptr);
+
+  // The start button has the focus once the window is active.
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof(thread);
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread));
+  EXPECT_EQ(thread.hwndFocus, program.Child(0));
+}
+
+TEST(Window, ClicksFollowTheStateTable) {
+  RunningProgram program;
+  ASSERT_NE(program.Window(), nullptr);
+  HWND start = program.Child(0), stop = program.Child(1), display = program.Child(2);
+
+  program.Click(stop);
+  EXPECT_EQ(TextOf(display), L"Panel1");  // no stopwatch yet: nothing happens
+  program.Click(start);
+  EXPECT_EQ(TextOf(display), L"0.000 ");
+  Sleep(150);
+  program.Click(stop);
+  const double first = SecondsShown(TextOf(display), L'.');
+  EXPECT_GE(first, 0.15);
+  EXPECT_LT(first, 60.0);
+  Sleep(50);
+  program.Click(stop);
+  EXPECT_GE(SecondsShown(TextOf(display), L'.'), first);  // still from the same start
+  program.Click(start);
+  EXPECT_EQ(TextOf(display), L"0.000 ");
+
+  EXPECT_EQ(program.Close(), 0);
+}
+
+// Sets the user's decimal separator and puts the old one back, also when a check fails.
+class UserDecimalSeparator {
+ public:
+  explicit UserDecimalSeparator(const wchar_t* Separator) {
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_, 8);
+    EXPECT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, Separator));
+  }
+  ~UserDecimalSeparator() { SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_); }
+  UserDecimalSeparator(const UserDecimalSeparator&) = delete;
+  UserDecimalSeparator& operator=(const UserDecimalSeparator&) = delete;
+
+ private:
+  wchar_t saved_[8] = {};
+};
+
+TEST(Window, ShowsTheUsersDecimalSeparator) {
+  // Set before the start: Wine gives each process the settings of its start.
+  const UserDecimalSeparator comma(L",");
+  RunningProgram program;
+  ASSERT_NE(program.Window(), nullptr);
+  program.Click(program.Child(0));
+  EXPECT_EQ(TextOf(program.Child(2)), L"0,000 ");
+  Sleep(100);
+  program.Click(program.Child(1));
+  EXPECT_GE(SecondsShown(TextOf(program.Child(2)), L','), 0.1);
+  EXPECT_EQ(program.Close(), 0);
+}
+
+TEST(Window, ClosingEndsTheProcessWithExitCodeZero) {
+  RunningProgram program;
+  ASSERT_NE(program.Window(), nullptr);
+  EXPECT_EQ(program.Close(), 0);
+}
+
+}  // namespace
