@@ -72,9 +72,9 @@ class FormWidget : public QWidget {
 
   bool event(QEvent* event) override {
     const bool handled = QWidget::event(event);
-    // The frame's size is known once the window is first exposed: centre by the true outer
-    // size if it differs from the one used before the show.
-    if (event->type() == QEvent::Expose && !placed_by_frame_ && frameGeometry() != geometry()) {
+    // The window manager's frame arrives after the first show, with the move that it makes:
+    // centre again by the true outer size once it is known.
+    if (event->type() == QEvent::Move && !placed_by_frame_ && frameGeometry() != geometry()) {
       placed_by_frame_ = true;
       Place();
     }
