@@ -1,7 +1,6 @@
 // Fonts for the Qt back end: the named family, or one fontconfig stand-in for all the text.
 #include <fontconfig/fontconfig.h>
 
-#include <QFontDatabase>
 #include <QHash>
 
 #include "QtBackend.h"
@@ -44,17 +43,17 @@ QString FontconfigMatch(const std::string& family, const char* language) {
   return answer;
 }
 
+// Fontconfig weighs an exact family above the language, so this answers the named family where
+// it is installed and the language's best face otherwise. Asking fontconfig rather than Qt's font
+// database keeps the database from being filled before the window is on the screen.
 QString FamilyFor(const TFont& font) {
   static QHash<QString, QString> resolved;
   const QString wanted = QString::fromStdString(font.Name);
   const QString key = wanted + QChar(u'\n') + QString::number(font.Charset);
   auto found = resolved.constFind(key);
   if (found != resolved.constEnd()) return *found;
-  QString family = wanted;
-  if (!QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)) {
-    const QString match = FontconfigMatch(font.Name, LanguageOf(font.Charset));
-    if (!match.isEmpty()) family = match;
-  }
+  QString family = FontconfigMatch(font.Name, LanguageOf(font.Charset));
+  if (family.isEmpty()) family = wanted;
   resolved.insert(key, family);
   return family;
 }

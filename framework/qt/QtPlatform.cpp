@@ -1,5 +1,6 @@
 // The Qt back end's platform side: the application object, message loop, errors, locale, resources.
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -64,6 +65,9 @@ std::string_view FindResourceData(std::string_view Name) {
 }
 
 void InitializePlatform() {
+  // Where the user's locale is not installed, the C library falls back to plain ASCII, and the
+  // window title the window manager reads would be garbled: keep UTF-8 for the characters.
+  if (std::setlocale(LC_ALL, "") == nullptr) std::setlocale(LC_CTYPE, "C.UTF-8");
   const QtMessageHandler previous = qInstallMessageHandler(StartupMessages);
   starting = true;
   application = std::make_unique<QApplication>(qt_argc, qt_argv);

@@ -1,0 +1,435 @@
+"""Shared harness of the end-to-end tests: a private X server and accessibility bus, the program."""
+
+import contextlib
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TITLE = "簡易ストップウォッチ"
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+CLIENT_WIDTH, CLIENT_HEIGHT = 284, 113
+# The controls' places in the client area, as the form lays them out: left, top, width, height.
+START_BUTTON = (44, 24, 75, 25)
+STOP_BUTTON = (44, 56, 75, 25)
+PANEL = (140, 24, 105, 25)
+TONE_SECONDS = 0.8
+
+# Generous: a loaded CI machine can take seconds to start Qt or answer on the bus.
+TIMEOUT = 30.0
+
+# The program under test; set from the command line by main() or by a script's own start.
+program_path = None
+
+# Set in the process that runs inside the private session bus, so it is not entered twice.
+_INSIDE = "STOPWATCH_E2E_SESSION"
+
+
+def enter_private_bus():
+    """Re-runs this script inside its own session bus, which ends with it."""
+    if os.environ.get(_INSIDE) == "1":
+        return
+    env = dict(os.environ, **{_INSIDE: "1"})
+    os.execve(
+        "/usr/bin/dbus-run-session",
+        ["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0]), *sys.argv[1:]],
+        env,
+    )
+
+
+def poll(probe, what, timeout=TIMEOUT, interval=0.02):
+    """Calls probe until it gives something other than None, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result is not None:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def run(*command, env=None, check=True):
+    """Runs a tool to the end and gives its standard output."""
+    return subprocess.run(
+        command, env=env, check=check, capture_output=True, text=True, timeout=TIMEOUT
+    ).stdout
+
+
+def _stop(process, group=False):
+    """Ends a process we started (its whole process group if it has one of its own)."""
+    if process.poll() is not None:
+        return
+    for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
+        with contextlib.suppress(ProcessLookupError):
+            if group:
+                os.killpg(process.pid, sig)
+            else:
+                process.send_signal(sig)
+        with contextlib.suppress(subprocess.TimeoutExpired):
+            process.wait(grace)
+            return
+
+
+def _read_line(fd, timeout):
+    data = b""
+    deadline = time.monotonic() + timeout
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise AssertionError("the X server did not say which display it took")
+        chunk = os.read(fd, 64)
+        if not chunk:
+            raise AssertionError("the X server ended before it took a display")
+        data += chunk
+    return data.decode().strip()
+
+
+def alsa_config(path, device):
+    """Writes an ALSA configuration that keeps the system's and makes `device` the default."""
+    with open(path, "w", encoding="utf-8") as config:
+        config.write(f"</usr/share/alsa/alsa.conf>\npcm.!default {{\n{device}\n}}\n")
+    return path
+
+
+def file_device(wav_path):
+    """An ALSA default device that plays into a WAV file, paced by no sound card."""
+    return f'type file\nslave.pcm "null"\nfile "{wav_path}"\nformat "wav"'
+
+
+# An ALSA default device that cannot be opened: a machine without sound.
+MISSING_DEVICE = 'type hw\ncard "NoSuchSoundCard"'
+
+
+class Session:
+    """An X server of 1024x768 (optionally with openbox) and an accessibility bus."""
+
+    def __init__(self, window_manager=False):
+        self._cleanup = contextlib.ExitStack()
+        try:
+            self.tmp = self._cleanup.enter_context(tempfile.TemporaryDirectory(prefix="stopwatch-"))
+            log = os.path.join(self.tmp, "session.log")
+            self._log = self._cleanup.enter_context(open(log, "w", encoding="utf-8"))
+            self.env = self._clean_environment()
+            self.env["DISPLAY"] = self._start_x_server()
+            os.environ["DISPLAY"] = self.env["DISPLAY"]
+            self._start_accessibility_bus()
+            if window_manager:
+                self._start_window_manager()
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        self._cleanup.close()
+
+    def _clean_environment(self):
+        # Nothing of the caller's desktop, locale or Qt settings may reach the program.
+        env = {
+            k: v
+            for k, v in os.environ.items()
+            if not k.startswith(("LC_", "QT_", "XDG_", "WAYLAND_", "AT_SPI"))
+            and k not in ("LANG", "LANGUAGE", "DISPLAY", "ALSA_CONFIG_PATH")
+        }
+        runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        config = os.path.join(self.tmp, "config")
+        os.mkdir(config)
+        env.update(LANG="C.UTF-8", XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config)
+        return env
+
+    def _spawn(self, command, group=False, **options):
+        process = subprocess.Popen(
+            command,
+            env=self.env,
+            stdin=subprocess.DEVNULL,
+            stdout=self._log,
+            stderr=self._log,
+            start_new_session=group,
+            **options,
+        )
+        self._cleanup.callback(_stop, process, group)
+        return process
+
+    def _start_x_server(self):
+        read_end, write_end = os.pipe()
+        try:
+            self._spawn(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp"],
+                pass_fds=(write_end,),
+            )
+            os.close(write_end)
+            return ":" + _read_line(read_end, TIMEOUT)
+        finally:
+            os.close(read_end)
+            with contextlib.suppress(OSError):
+                os.close(write_end)
+
+    def _start_accessibility_bus(self):
+        # In a group of its own, so that its bus daemon and registry end with it.
+        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], group=True)
+
+        def registered():
+            # Asking the bus whether the name has an owner does not start a second launcher.
+            reply = run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                        "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                        "string:org.a11y.Bus", env=self.env)
+            return True if "boolean true" in reply else None
+
+        poll(registered, "the accessibility bus")
+
+    def _start_window_manager(self):
+        self._spawn(["openbox", "--sm-disable"])
+
+        def managing():
+            reply = run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env)
+            return True if "window id" in reply else None
+
+        poll(managing, "openbox to manage the screen")
+
+    def launch(self, args=(), env=None, alsa_device=None):
+        """Starts the program; it is ended when the session or the test ends."""
+        return Program(self, args, env or {}, alsa_device)
+
+
+class Program:
+    """One run of the program, reached as a user and a screen reader reach it."""
+
+    _runs = 0
+
+    def __init__(self, session, args, env_changes, alsa_device):
+        Program._runs += 1
+        self._session = session
+        name = os.path.join(session.tmp, f"run{Program._runs}")
+        self.tone_file = name + "-tone.wav"
+        self._stderr_path = name + "-stderr.txt"
+        env = dict(session.env)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["ALSA_CONFIG_PATH"] = alsa_config(name + "-alsa.conf",
+                                              alsa_device or file_device(self.tone_file))
+        env.update(env_changes)
+        with open(self._stderr_path, "w") as stderr:
+            self.process = subprocess.Popen([program_path, *args], env=env,
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=stderr)
+        session._cleanup.callback(_stop, self.process)
+        self._window = None
+        self._accessible = None
+
+    def stderr(self):
+        with open(self._stderr_path, encoding="utf-8", errors="replace") as stderr:
+            return stderr.read()
+
+    def wait_exit(self, timeout=TIMEOUT):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program did not exit within {timeout:.0f} s") from None
+
+    def _alive(self):
+        code = self.process.poll()
+        if code is not None:
+            raise AssertionError(f"the program ended with {code}: {self.stderr()!r}")
+
+    # --- the window, as the X server sees it ---
+
+    def window(self):
+        """The program's viewable top-level window, waited for."""
+        if self._window is None:
+
+            def find():
+                self._alive()
+                found = run("xdotool", "search", "--onlyvisible", "--pid",
+                            str(self.process.pid), check=False).split()
+                return found[0] if found else None
+
+            self._window = poll(find, "the window to be shown")
+        return self._window
+
+    def client_geometry(self):
+        """Left, top, width, height of the client area on the screen."""
+        info = run("xwininfo", "-id", self.window())
+        labels = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        return tuple(int(re.search(rf"{label}:\s+(-?\d+)", info).group(1)) for label in labels)
+
+    def property(self, name):
+        """The window's X property as xprop prints it (text decoded), or None when unset."""
+        reply = run("xprop", "-id", self.window(), name, env=self._session.env)
+        return None if "not found" in reply or "no such atom" in reply else reply
+
+    def text_property(self, name):
+        """A text property of the window, such as its title, or None when unset."""
+        reply = self.property(name)
+        return None if reply is None else re.search(r'= "(.*)"$', reply.strip()).group(1)
+
+    def _screen_point(self, control):
+        left, top, _, _ = self.client_geometry()
+        x, y, width, height = control
+        return str(left + x + width // 2), str(top + y + height // 2)
+
+    def click(self, *controls):
+        """Clicks the controls' centres in order, in one go, with nothing in between."""
+        # The server takes the moves and clicks in order; waiting for each move (--sync) would
+        # hang when the pointer is already there.
+        command = ["xdotool"]
+        for control in controls:
+            command += ["mousemove", *self._screen_point(control), "click", "1"]
+        run(*command)
+
+    def key(self, *keys):
+        run("xdotool", "key", *keys)
+
+    def panel_image(self):
+        """The display's pixels, straight from the X server, whatever the program is doing."""
+        left, top, _, _ = self.client_geometry()
+        x, y, width, height = PANEL
+        return subprocess.run(
+            ["import", "-window", "root", "-crop", f"{width}x{height}+{left + x}+{top + y}",
+             "-depth", "8", "rgb:-"],
+            capture_output=True, check=True, timeout=TIMEOUT,
+        ).stdout
+
+    # --- the controls, as a screen reader sees them ---
+
+    def accessible(self):
+        """The program's application object on the accessibility bus, waited for."""
+        if self._accessible is None:
+            pyatspi = atspi()
+
+            def find():
+                self._alive()
+                for app in pyatspi.Registry.getDesktop(0):
+                    if app is not None and app.get_process_id() == self.process.pid:
+                        return app if app.childCount > 0 else None
+                return None
+
+            self._accessible = poll(find, "the program on the accessibility bus", interval=0.1)
+        return self._accessible
+
+    def control(self, role, name=None):
+        """The one control of the role (and name, if given) in the window."""
+        pyatspi = atspi()
+        found = pyatspi.findAllDescendants(
+            self.accessible(),
+            lambda node: node.getRole() == role and (name is None or node.name == name),
+        )
+        if len(found) != 1:
+            raise AssertionError(f"expected one {role} {name or ''}, found {len(found)}")
+        return found[0]
+
+    def start_button(self):
+        return self.control(atspi().ROLE_PUSH_BUTTON, "スタート")
+
+    def stop_button(self):
+        return self.control(atspi().ROLE_PUSH_BUTTON, "ストップ")
+
+    def panel(self):
+        return self.control(atspi().ROLE_LABEL)
+
+    def display(self):
+        """The display's text, asked of the program itself (it answers once it is free)."""
+        panel = self.panel()
+        panel.clearCache()
+        return panel.name
+
+    def wait_display(self, wanted, what=None):
+        """Waits until the display's text is `wanted`, or passes `wanted` if that is a test."""
+        test = wanted if callable(wanted) else lambda text: text == wanted
+
+        def probe():
+            self._alive()
+            text = self.display()
+            return text if test(text) else None
+
+        return poll(probe, what or f"the display to read {wanted!r}")
+
+    def focused(self, node):
+        node.clearCache()
+        return node.getState().contains(atspi().STATE_FOCUSED)
+
+    def wait_focus(self, node, what):
+        poll(lambda: True if self.focused(node) else None, what)
+
+    def ready(self):
+        """Waits until the window is on the screen and its controls are on the bus."""
+        self.window()
+        self.wait_display(lambda text: text != "", "the display on the accessibility bus")
+        return self
+
+
+_atspi_module = None
+
+
+def atspi():
+    # Imported only once the session's buses are up: it binds to them when first used.
+    global _atspi_module
+    if _atspi_module is None:
+        import warnings
+
+        # GObject introspection and pyatspi still use interfaces Python and libatspi now warn
+        # about; the warnings say nothing about the program.
+        warnings.filterwarnings("ignore", category=ImportWarning)
+        warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
+        import pyatspi
+        from gi.repository import Atspi
+
+        # A call to a program held by its tone must wait for it, not fail after 0.8 s.
+        Atspi.set_timeout(int(TIMEOUT * 1000), int(TIMEOUT * 1000))
+        _atspi_module = pyatspi
+    return _atspi_module
+
+
+def seconds(text, separator="."):
+    """The seconds a display text shows: digits, the separator, three decimals and a blank."""
+    if not re.fullmatch(r"\d+" + re.escape(separator) + r"\d{3} ", text):
+        raise AssertionError(f"{text!r} is not a value with three decimals and a trailing blank")
+    return float(text.replace(separator, ".", 1))
+
+
+def tone_measurements(path):
+    """Duration in seconds, rough frequency in hertz and peak amplitude of a recorded tone."""
+    duration = float(run("soxi", "-D", path))
+    report = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True,
+                            check=True, timeout=TIMEOUT).stderr
+    frequency, peak = (float(re.search(rf"{label}:\s+(-?[\d.]+)", report).group(1))
+                       for label in (r"Rough\s+frequency", "Maximum amplitude"))
+    return duration, frequency, peak
+
+
+class SessionTest(unittest.TestCase):
+    """Test cases that share one session; each test starts its own program."""
+
+    window_manager = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session(cls.window_manager)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def launch(self, args=(), env=None, alsa_device=None):
+        program = self.session.launch(args, env, alsa_device)
+        self.addCleanup(_stop, program.process)
+        return program
+
+
+def main():
+    """Runs the calling script's tests on the program named first on the command line."""
+    global program_path
+    if len(sys.argv) < 2:
+        sys.exit(f"usage: {sys.argv[0]} PATH-TO-simple-stopwatch [unittest options]")
+    for tool in ("Xvfb", "xdotool", "xwininfo", "xprop", "import", "sox", "soxi", "openbox"):
+        if shutil.which(tool) is None:
+            sys.exit(f"{tool} is missing; the end-to-end tests need it")
+    enter_private_bus()
+    program_path = os.path.abspath(sys.argv[1])
+    unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)

@@ -1,0 +1,121 @@
+"""End-to-end: the window on a bare X server: place, controls, locale, arguments, no display."""
+
+import subprocess
+
+import harness
+from harness import (CLIENT_HEIGHT, CLIENT_WIDTH, PANEL, SCREEN_HEIGHT, SCREEN_WIDTH,
+                     START_BUTTON, STOP_BUTTON)
+
+
+# The Motif hints' bits (functions and decorations) a window manager reads for the frame's boxes.
+MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 1, 2
+MWM_ALL = 1
+MWM_FUNCTIONS = {"resize": 2, "move": 4, "minimize": 8, "maximize": 16, "close": 32}
+MWM_DECORATIONS = {"border": 2, "resize handles": 4, "title": 8, "menu": 16, "minimize": 32,
+                   "maximize": 64}
+
+
+def motif_names(flags, present, bits, names):
+    """The functions or decorations a window asks for; all of them when it does not say."""
+    if not flags & present:
+        return set(names)
+    chosen = {name for name, bit in names.items() if bits & bit}
+    return set(names) - chosen if bits & MWM_ALL else chosen
+
+
+class Window(harness.SessionTest):
+    def assertCentred(self, program):
+        # Without a window manager there is no frame: the outer size is the client size.
+        left, top, width, height = program.client_geometry()
+        self.assertEqual((width, height), (CLIENT_WIDTH, CLIENT_HEIGHT))
+        self.assertEqual((left, top),
+                         ((SCREEN_WIDTH - width) // 2, (SCREEN_HEIGHT - height) // 2))
+
+    def assertControlsInPlace(self, program):
+        pyatspi = harness.atspi()
+        left, top, _, _ = program.client_geometry()
+        for node, place in ((program.start_button(), START_BUTTON),
+                            (program.stop_button(), STOP_BUTTON), (program.panel(), PANEL)):
+            with self.subTest(node.name):
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                self.assertEqual((box.x - left, box.y - top, box.width, box.height), place)
+
+    def test_window_is_centred_with_its_controls_in_place(self):
+        program = self.launch().ready()
+        self.assertCentred(program)
+        self.assertControlsInPlace(program)
+        self.assertEqual(program.display(), "Panel1")
+        panel = program.panel()
+        self.assertFalse(panel.getState().contains(harness.atspi().STATE_FOCUSABLE),
+                         "the display takes focus")
+
+    def test_frame_has_a_close_box_and_no_minimise_or_maximise_box(self):
+        program = self.launch().ready()
+        hints = program.property("_MOTIF_WM_HINTS")
+        self.assertIsNotNone(hints, "no Motif hints: the window manager adds every box")
+        flags, functions, decorations = (int(x, 16) for x in hints.split("=")[1].split(",")[:3])
+        self.assertEqual(motif_names(flags, MWM_HINTS_FUNCTIONS, functions, MWM_FUNCTIONS),
+                         {"resize", "move", "close"})
+        shown = motif_names(flags, MWM_HINTS_DECORATIONS, decorations, MWM_DECORATIONS)
+        self.assertLessEqual({"border", "resize handles", "title", "menu"}, shown)
+        self.assertFalse(shown & {"minimize", "maximize"}, shown)
+
+    def test_command_line_arguments_are_ignored(self):
+        # Each of these would change the window if it reached Qt.
+        program = self.launch(["-platform", "offscreen", "-geometry", "500x400+0+0", "-reverse",
+                               "-style", "windows", "--no-such-option", "file.txt"]).ready()
+        self.assertCentred(program)
+        self.assertControlsInPlace(program)
+        self.assertEqual(program.display(), "Panel1")
+
+    def test_decimal_separator_follows_the_locale(self):
+        cases = [
+            ({"LC_NUMERIC": "de_DE.UTF-8"}, "0,000 "),
+            ({"LANG": "de_DE.UTF-8"}, "0,000 "),
+            ({"LANG": "de_DE.UTF-8", "LC_NUMERIC": "en_US.UTF-8"}, "0.000 "),
+            ({"LC_ALL": "de_DE.UTF-8", "LC_NUMERIC": "en_US.UTF-8"}, "0,000 "),
+            ({"LC_ALL": "C.UTF-8", "LC_NUMERIC": "de_DE.UTF-8"}, "0.000 "),
+            ({"LC_ALL": "", "LC_NUMERIC": "fr_FR.UTF-8"}, "0,000 "),
+        ]
+        for env, shown in cases:
+            with self.subTest(env=env):
+                program = self.launch(env=env).ready()
+                program.click(START_BUTTON)
+                program.wait_display(shown)
+
+    def test_title_is_the_same_whatever_the_locale(self):
+        # Window managers read one title or the other; a locale the machine lacks must not
+        # garble either.
+        for env in ({}, {"LANG": "ja_JP.UTF-8"}, {"LC_NUMERIC": "de_DE.UTF-8"}):
+            with self.subTest(env=env):
+                program = self.launch(env=env).ready()
+                for title in ("_NET_WM_NAME", "WM_NAME"):
+                    self.assertEqual(program.text_property(title), harness.TITLE, title)
+
+    def test_a_stop_shows_the_locales_separator(self):
+        program = self.launch(env={"LC_NUMERIC": "de_DE.UTF-8"}).ready()
+        program.click(START_BUTTON)
+        program.wait_display("0,000 ")
+        program.click(STOP_BUTTON)
+        text = program.wait_display(lambda text: text != "0,000 ", "a measured value")
+        self.assertGreater(harness.seconds(text, separator=","), 0)
+
+    def test_without_a_display_it_says_so_and_exits_1(self):
+        env = dict(self.session.env)
+        del env["DISPLAY"]
+        for display in (None, ":65000", "no-such-host.invalid:0"):
+            with self.subTest(display=display):
+                if display is not None:
+                    env["DISPLAY"] = display
+                done = subprocess.run([harness.program_path], env=env, capture_output=True,
+                                      text=True, timeout=harness.TIMEOUT)
+                # A negative code would be a signal: an abort, perhaps with a core dump.
+                self.assertEqual(done.returncode, 1, done)
+                message = done.stderr.strip()
+                self.assertRegex(message, r"\A[^\n]+\.\Z", "not one line ending a sentence")
+                self.assertNotIn(". ", message, "more than one sentence")
+                self.assertEqual(done.stdout, "")
+
+
+if __name__ == "__main__":
+    harness.main()
