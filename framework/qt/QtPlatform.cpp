@@ -1,15 +1,16 @@
 // The Qt back end's platform side: the application object, message loop, errors, locale, resources.
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLocale>
+#include <QPixmap>
 
 #include "Backend.h"
 
@@ -40,15 +41,53 @@ std::map<std::string, std::string_view, std::less<>>& Resources() {
   return resources;
 }
 
+// Reads little-endian integers of an icon file, or 0 past its end.
+std::uint32_t ReadLittleEndian(std::string_view data, std::size_t at, std::size_t bytes) {
+  if (at > data.size() || bytes > data.size() - at) return 0;
+  std::uint32_t value = 0;
+  for (std::size_t i = bytes; i-- > 0;)
+    value = value << 8 | static_cast<unsigned char>(data[at + i]);
+  return value;
+}
+
+// An icon's uncompressed image: a 32-bit device-independent bitmap, rows bottom up, twice as
+// high as the image because a transparency mask follows the colours.
+QImage FromBitmap(std::string_view dib) {
+  const std::uint32_t header = ReadLittleEndian(dib, 0, 4);
+  const auto width = static_cast<int>(ReadLittleEndian(dib, 4, 4));
+  const auto height = static_cast<int>(ReadLittleEndian(dib, 8, 4) / 2);
+  if (header < 40 || ReadLittleEndian(dib, 14, 2) != 32 || ReadLittleEndian(dib, 16, 4) != 0 ||
+      width <= 0 || width > 1024 || height <= 0 || height > 1024)
+    return {};
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  if (dib.size() < header + row * static_cast<std::size_t>(height)) return {};
+  QImage image(width, height, QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(height - 1 - y));
+    for (int x = 0; x < width; ++x)
+      line[x] = ReadLittleEndian(
+          dib, header + static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x) * 4, 4);
+  }
+  return image;
+}
+
+// The program's icon from its MAINICON resource. Read here rather than through Qt's icon
+// plugin, whose loading pulls in every image format library and delays the window.
 QIcon ApplicationIcon() {
   const std::string_view data = FindResourceData("MAINICON");
-  QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "ico");
   QIcon icon;
-  for (int i = 0; i < reader.imageCount(); ++i) {
-    if (!reader.jumpToImage(i)) break;
-    icon.addPixmap(QPixmap::fromImage(reader.read()));
+  const std::uint32_t count = ReadLittleEndian(data, 4, 2);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
+    const std::size_t size = ReadLittleEndian(data, entry + 8, 4);
+    const std::size_t offset = ReadLittleEndian(data, entry + 12, 4);
+    if (offset > data.size() || size > data.size() - offset) continue;
+    const std::string_view image = data.substr(offset, size);
+    const QImage picture = image.starts_with("\x89PNG")
+                               ? QImage::fromData(reinterpret_cast<const uchar*>(image.data()),
+                                                  static_cast<int>(size), "PNG")
+                               : FromBitmap(image);
+    if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
   }
   return icon;
 }

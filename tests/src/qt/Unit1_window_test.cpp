@@ -1,7 +1,12 @@
 // Tests of what the Qt back end makes of the main window: widgets, places, fonts, focus.
+#include <algorithm>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
@@ -106,6 +111,29 @@ TEST_F(MainWindowTest, ClosingTheMainWindowHidesItAndEndsTheLoop) {
   Widget(Form1)->close();
   EXPECT_FALSE(Widget(Form1)->isVisible());
   EXPECT_FALSE(Form1->Visible());
+}
+
+TEST_F(MainWindowTest, WindowIconHoldsItsFiveImagesTheRightWayUp) {
+  const QIcon icon = Widget(Form1)->windowIcon();
+  QList<QSize> sizes = icon.availableSizes();
+  std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+  EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}}));
+  // The 48-pixel bitmap must match the 256-pixel PNG scaled down: a bitmap read upside down
+  // or with its colours swapped would not.
+  const QImage bitmap = icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage scaled = icon.pixmap(256, 256)
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32)
+                            .scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  ASSERT_EQ(bitmap.size(), QSize(48, 48));
+  long difference = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) {
+      const QRgb a = bitmap.pixel(x, y), b = scaled.pixel(x, y);
+      difference += std::abs(qAlpha(a) - qAlpha(b)) + std::abs(qRed(a) - qRed(b)) +
+                    std::abs(qBlue(a) - qBlue(b));
+    }
+  EXPECT_LT(difference / (48 * 48), 24) << "mean difference per pixel";
 }
 
 }  // namespace
