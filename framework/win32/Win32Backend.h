@@ -59,6 +59,15 @@ TPeer* PeerOf(HWND Window, UINT Message, LPARAM LParam) {
   return reinterpret_cast<TPeer*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
 }
 
+// The body of a peer class's window procedure: the message goes to the window's peer, or to
+// DefWindowProcW while there is none.
+template <class TPeer>
+LRESULT Dispatch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  TPeer* peer = PeerOf<TPeer>(Window, Message, LParam);
+  if (peer == nullptr) return DefWindowProcW(Window, Message, WParam, LParam);
+  return peer->HandleMessage(Message, WParam, LParam);
+}
+
 // A native window owned by a peer: destroyed with it, after its procedure has let go of it.
 class OwnedWindow {
  public:

@@ -174,9 +174,7 @@ class PanelWindow : public backend::ControlPeer {
 }  // namespace
 
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-  PanelWindow* peer = PeerOf<PanelWindow>(Window, Message, LParam);
-  if (peer == nullptr) return DefWindowProcW(Window, Message, WParam, LParam);
-  return peer->HandleMessage(Message, WParam, LParam);
+  return Dispatch<PanelWindow>(Window, Message, WParam, LParam);
 }
 
 }  // namespace win32

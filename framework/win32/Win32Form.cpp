@@ -166,9 +166,7 @@ LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
 }  // namespace
 
 LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-  FormWindow* peer = PeerOf<FormWindow>(Window, Message, LParam);
-  if (peer == nullptr) return DefWindowProcW(Window, Message, WParam, LParam);
-  return peer->HandleMessage(Message, WParam, LParam);
+  return Dispatch<FormWindow>(Window, Message, WParam, LParam);
 }
 
 }  // namespace win32
