@@ -20,20 +20,6 @@ std::wstring PathFromEnvironment(const wchar_t* Name) {
   return full;
 }
 
-std::wstring ClassOf(HWND Window) {
-  wchar_t name[64] = {};
-  GetClassNameW(Window, name, 64);
-  return name;
-}
-
-std::wstring TextOf(HWND Window) {
-  wchar_t text[256] = {};
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutW(Window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                      kPatienceMs, &copied);
-  return text;
-}
-
 RunningProgram::RunningProgram() {
   const std::wstring program = PathFromEnvironment(L"STOPWATCH_EXE");
   if (program.empty()) {

@@ -10,9 +10,6 @@ namespace e2e {
 // A path the test run hands over in an environment variable.
 std::wstring PathFromEnvironment(const wchar_t* Name);
 
-std::wstring ClassOf(HWND Window);
-std::wstring TextOf(HWND Window);  // by WM_GETTEXT, as automation reads it
-
 // Starts the program and waits for its main window, found by its caption. The process is
 // ended when this goes, if it has not ended by then.
 class RunningProgram {

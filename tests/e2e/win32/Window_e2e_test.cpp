@@ -7,12 +7,11 @@
 #include <string>
 
 #include "RunningProgram.h"
+#include "fakes/win32/WindowQueries.h"
 
 namespace {
 
-using e2e::ClassOf;
 using e2e::RunningProgram;
-using e2e::TextOf;
 
 RECT PlaceInParent(HWND Window) {
   RECT rect;

@@ -5,24 +5,14 @@
 // After the framework's headers, which name font charsets that windows.h defines as macros.
 #include <windows.h>
 
+#include "fakes/win32/WindowQueries.h"
+
 #include <initializer_list>
 #include <string>
 
 namespace {
 
 HWND Window(const TControl* control) { return static_cast<HWND>(control->Handle()); }
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
-}
-
-std::wstring TextOf(HWND window) {
-  wchar_t text[256] = {};
-  SendMessageW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
-  return text;
-}
 
 RECT PlaceInParent(HWND window) {
   RECT rect;
