@@ -49,6 +49,7 @@ class FormWidget : public QWidget {
       return;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;  // no screen to centre on: where the platform puts it
     const QRect full = screen->geometry();
     const QRect desktop = screen->virtualGeometry();
     const QSize outer = frameGeometry().size();
