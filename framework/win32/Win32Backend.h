@@ -78,6 +78,11 @@ class OwnedWindow {
 
   HWND Get() const { return window_; }
   void Attach(HWND Window) { window_ = Window; }
+  // Makes a window of one of our classes for Peer, which WM_NCCREATE hands the window to (see
+  // PeerOf); its size and place come later, from the control. Throws EPlatformError with
+  // Failure where Windows makes none.
+  void Create(DWORD ExStyle, const wchar_t* ClassName, DWORD Style, HWND Parent, void* Peer,
+              const char* Failure);
 
  private:
   HWND window_ = nullptr;

@@ -105,12 +105,8 @@ class PanelWindow : public backend::ControlPeer {
  public:
   explicit PanelWindow(TPanel& Panel) : panel_(Panel) {
     // No WS_TABSTOP: the panel takes no focus.
-    HWND made = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                                ParentWindow(Panel), nullptr, GetModuleHandleW(nullptr), this);
-    if (made == nullptr) {
-      window_.Attach(nullptr);  // a window made and torn down again during creation
-      throw EPlatformError("A panel could not be created.");
-    }
+    window_.Create(0, kPanelClass, WS_CHILD | WS_VISIBLE, ParentWindow(Panel), this,
+                   "A panel could not be created.");
   }
 
   void Attach(HWND Window) { window_.Attach(Window); }

@@ -15,13 +15,8 @@ class FormWindow : public backend::FormPeer {
  public:
   explicit FormWindow(TForm& Form) : form_(Form) {
     // Unowned and top-level: the form itself carries the taskbar button, its caption and icon.
-    HWND made = CreateWindowExW(kFormExStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), this);
-    if (made == nullptr) {
-      window_.Attach(nullptr);  // a window made and torn down again during creation
-      throw EPlatformError("The program's window could not be created.");
-    }
+    window_.Create(kFormExStyle, kFormClass, kFormStyle, nullptr, this,
+                   "The program's window could not be created.");
   }
 
   void Attach(HWND Window) { window_.Attach(Window); }

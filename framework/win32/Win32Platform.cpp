@@ -48,6 +48,16 @@ OwnedWindow::~OwnedWindow() {
   DestroyWindow(window_);
 }
 
+void OwnedWindow::Create(DWORD ExStyle, const wchar_t* ClassName, DWORD Style, HWND Parent,
+                         void* Peer, const char* Failure) {
+  // CW_USEDEFAULT lets Windows place a top-level window; a child window takes it as zero.
+  window_ =
+      CreateWindowExW(ExStyle, ClassName, L"", Style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, Parent, nullptr, GetModuleHandleW(nullptr), Peer);
+  // Null also where a window was made and torn down again during creation.
+  if (window_ == nullptr) throw EPlatformError(Failure);
+}
+
 NativeFont::~NativeFont() {
   if (font_ != nullptr) DeleteObject(font_);
 }
