@@ -91,11 +91,7 @@ void TButton::Click() {
 
 void TButton::CreatePeer() { SetPeer(backend::NewButtonPeer(*this)); }
 
-TPanel::TPanel(TComponent* AOwner) : TControl(AOwner) {
-  SetBounds(0, 0, 185, 41);
-  SetColor(clBtnFace);
-  SetParentColor(true);
-}
+TPanel::TPanel(TComponent* AOwner) : TControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
 void TPanel::CreatePeer() { SetPeer(backend::NewPanelPeer(*this)); }
 
