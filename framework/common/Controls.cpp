@@ -77,7 +77,11 @@ void TControl::SetPeer(std::unique_ptr<backend::ControlPeer> Peer) {
 }
 
 void TControl::Changed() {
-  if (peer_) peer_->Sync();
+  if (!peer_) return;
+  peer_->Sync();
+  // The children follow this control's font and colour where they take them from it.
+  if (auto* container = dynamic_cast<TWinControl*>(this))
+    for (TControl* child : container->controls_) child->Changed();
 }
 
 // ---------------------------------------------------------------------------------------------

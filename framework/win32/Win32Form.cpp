@@ -31,9 +31,6 @@ class FormWindow : public backend::FormPeer {
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(window, nullptr, TRUE);
-    // The children follow the form's font and colour where they take them from it.
-    for (TControl* child : form_.Controls())
-      if (child->Peer() != nullptr) child->Peer()->Sync();
   }
 
   void Repaint() override { RepaintNow(window_.Get()); }

@@ -70,6 +70,14 @@ TEST_F(MainWindowTest, OneJapaneseFaceOfTwelvePixelsDrawsEveryControl) {
   }
 }
 
+TEST_F(MainWindowTest, ControlsFollowAFontChangeOfTheWindow) {
+  TFont larger = Form1->Font();
+  larger.Height = -20;
+  Form1->SetFont(larger);
+  EXPECT_EQ(Widget(Form1->Button1)->font().pixelSize(), 20);
+  EXPECT_EQ(Widget(Form1->Panel1)->font().pixelSize(), 20);
+}
+
 TEST_F(MainWindowTest, TabMovesBetweenTheButtonsAndThePanelTakesNoFocus) {
   QWidget* button1 = Widget(Form1->Button1);
   QWidget* button2 = Widget(Form1->Button2);

@@ -111,6 +111,20 @@ TEST_F(MainWindowTest, WindowAndEveryControlHaveTheJapaneseFont) {
   }
 }
 
+TEST_F(MainWindowTest, ControlsFollowAFontChangeOfTheWindow) {
+  TFont larger = Form1->Font();
+  larger.Height = -20;
+  Form1->SetFont(larger);
+  for (const TControl* control : {static_cast<const TControl*>(Form1->Button1),
+                                  static_cast<const TControl*>(Form1->Panel1)}) {
+    SCOPED_TRACE(control->Name);
+    LOGFONTW description{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Window(control), WM_GETFONT, 0, 0)),
+               sizeof(description), &description);
+    EXPECT_EQ(description.lfHeight, -20);
+  }
+}
+
 TEST_F(MainWindowTest, FocusStartsOnTheStartButtonAndTabSkipsThePanel) {
   EXPECT_EQ(GetFocus(), Window(Form1->Button1));
   PressKey(VK_TAB);
