@@ -1,14 +1,16 @@
 # Installs the Debian packages the project needs, only those missing; sourced by run.sh and test.sh.
 
-# Packages to build and run the Linux program.
+# Packages to build, package and run the Linux program (CPack's Debian package needs dpkg-dev
+# and file to find the libraries it depends on).
 BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libasound2-dev libfontconfig-dev
-  fonts-ipafont-gothic libgtest-dev libgmock-dev googletest libbenchmark-dev"
+  fonts-ipafont-gothic libgtest-dev libgmock-dev googletest libbenchmark-dev dpkg-dev file"
 
-# Packages for the whole test suite: sanitizers and fuzzing, the Windows build under Wine, the
-# end-to-end tests under a virtual screen with the accessibility bus, and sound measurement.
-TEST_PACKAGES="clang libclang-rt-14-dev g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth
-  xdotool x11-utils imagemagick openbox dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
-  sox alsa-utils hyperfine"
+# Packages for the whole test suite: sanitizers and fuzzing, the Windows build and its installer
+# under Wine, the end-to-end tests under a virtual screen with the accessibility bus, sound
+# measurement, and the checks of the packages.
+TEST_PACKAGES="clang libclang-rt-14-dev g++-mingw-w64-i686-posix nsis wine wine32:i386 xvfb
+  xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 at-spi2-core python3-pyatspi
+  python3-gi sox alsa-utils hyperfine desktop-file-utils appstream unzip"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then

@@ -114,7 +114,7 @@ void InitializePlatform() {
   qInstallMessageHandler(previous);
   // The framework ends the loop when the main form closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);
-  QGuiApplication::setDesktopFileName(QStringLiteral("simple-stopwatch"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
   QApplication::setWindowIcon(ApplicationIcon());
 }
 

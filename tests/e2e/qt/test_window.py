@@ -1,5 +1,7 @@
 """End-to-end: the window on a bare X server: place, controls, locale, arguments, no display."""
 
+import os
+import re
 import subprocess
 
 import harness
@@ -21,6 +23,20 @@ def motif_names(flags, present, bits, names):
         return set(names)
     chosen = {name for name, bit in names.items() if bits & bit}
     return set(names) - chosen if bits & MWM_ALL else chosen
+
+
+def desktop_entry(path):
+    """The keys of a desktop file's [Desktop Entry] group."""
+    keys, group = {}, None
+    with open(path, encoding="utf-8") as entry:
+        for line in entry:
+            line = line.strip()
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+                key, value = line.split("=", 1)
+                keys[key.strip()] = value.strip()
+    return keys
 
 
 class Window(harness.SessionTest):
@@ -59,6 +75,14 @@ class Window(harness.SessionTest):
         shown = motif_names(flags, MWM_HINTS_DECORATIONS, decorations, MWM_DECORATIONS)
         self.assertLessEqual({"border", "resize handles", "title", "menu"}, shown)
         self.assertFalse(shown & {"minimize", "maximize"}, shown)
+
+    def test_window_class_pairs_it_with_its_desktop_entry(self):
+        # Desktops find the menu entry of a window, and with it the icon, by the window's class.
+        entry = desktop_entry(os.environ["STOPWATCH_DESKTOP_ENTRY"])
+        program = self.launch().ready()
+        _, window_class = re.findall(r'"([^"]*)"', program.property("WM_CLASS"))
+        self.assertEqual(window_class, entry.get("StartupWMClass"))
+        self.assertEqual(entry.get("Exec", "").split()[0], os.path.basename(harness.program_path))
 
     def test_command_line_arguments_are_ignored(self):
         # Each of these would change the window if it reached Qt.
