@@ -20,6 +20,13 @@ using e2e::PathFromEnvironment;
 
 constexpr WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);  // 1041
 
+// The version the build gave the program, in the four numbers Windows shows.
+std::string BuildVersion() {
+  char value[64] = {};
+  GetEnvironmentVariableA("STOPWATCH_VERSION", value, sizeof(value));
+  return value;
+}
+
 std::string ReadFile(const std::wstring& Path) {
   std::ifstream file(Path.c_str(), std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
@@ -136,7 +143,61 @@ TEST_F(Resources, ManifestAsksForCommonControlsSixAndNoElevation) {
   EXPECT_EQ(own.count("type") ? own.at("type") : "", "win32");
   EXPECT_EQ(own.count("processorArchitecture") ? own.at("processorArchitecture") : "", "*");
   EXPECT_FALSE(own.count("name") ? own.at("name").empty() : true);
-  EXPECT_FALSE(own.count("version") ? own.at("version").empty() : true);
+  ASSERT_FALSE(BuildVersion().empty()) << "STOPWATCH_VERSION is not set";
+  EXPECT_EQ(own.count("version") ? own.at("version") : "", BuildVersion());
+}
+
+// What Explorer's properties and Task Manager show: read the way they read it.
+TEST_F(Resources, VersionInformationNamesTheProgramWithTheBuildsVersion) {
+  const std::string version = BuildVersion();
+  ASSERT_FALSE(version.empty()) << "STOPWATCH_VERSION is not set";
+  EXPECT_FALSE(Find(RT_VERSION, MAKEINTRESOURCEW(1), kJapanese).empty())
+      << "no version resource with id 1 in language 1041";
+
+  const std::wstring path = PathFromEnvironment(L"STOPWATCH_EXE");
+  std::vector<char> info(GetFileVersionInfoSizeW(path.c_str(), nullptr));
+  ASSERT_FALSE(info.empty()) << "no version information, error " << GetLastError();
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+  const auto query = [&info](const std::wstring& Path, UINT* Size) -> const void* {
+    void* value = nullptr;
+    return VerQueryValueW(info.data(), Path.c_str(), &value, Size) ? value : nullptr;
+  };
+
+  UINT size = 0;
+  const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(query(L"\\", &size));
+  ASSERT_NE(fixed, nullptr);
+  ASSERT_EQ(size, sizeof(VS_FIXEDFILEINFO));
+  EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+  const auto numbers = [](DWORD High, DWORD Low) {
+    return std::to_string(HIWORD(High)) + "." + std::to_string(LOWORD(High)) + "." +
+           std::to_string(HIWORD(Low)) + "." + std::to_string(LOWORD(Low));
+  };
+  EXPECT_EQ(numbers(fixed->dwFileVersionMS, fixed->dwFileVersionLS), version);
+  EXPECT_EQ(numbers(fixed->dwProductVersionMS, fixed->dwProductVersionLS), version);
+
+  const auto* translation = static_cast<const WORD*>(query(L"\\VarFileInfo\\Translation", &size));
+  ASSERT_NE(translation, nullptr);
+  ASSERT_GE(size, 2 * sizeof(WORD));
+  EXPECT_EQ(translation[0], kJapanese);
+  EXPECT_EQ(translation[1], 1200);  // UTF-16
+
+  const std::wstring wide_version(version.begin(), version.end());
+  const struct {
+    const wchar_t* name;
+    std::wstring value;
+  } strings[] = {
+      {L"FileDescription", L"簡易ストップウォッチ"},
+      {L"ProductName", L"簡易ストップウォッチ"},
+      {L"FileVersion", wide_version},
+      {L"ProductVersion", wide_version},
+  };
+  for (const auto& string : strings) {
+    const auto* text = static_cast<const wchar_t*>(
+        query(std::wstring(L"\\StringFileInfo\\041104B0\\") + string.name, &size));
+    ASSERT_NE(text, nullptr) << "no " << testing::PrintToString(std::wstring(string.name));
+    EXPECT_EQ(std::wstring(text), string.value);
+  }
 }
 
 #pragma pack(push, 2)
