@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing) and runs the whole test suite: the Linux build
 # with its end-to-end tests, again under sanitizers, the form reader's fuzzer, and the Windows
-# build under Wine.
+# build and installer under Wine; then the packages: the Debian package is installed, run and
+# removed again (which needs root or sudo), and the Windows zip is checked.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -15,6 +16,21 @@ for preset in linux linux-sanitize fuzz windows; do
   echo "=== $preset"
   cmake --workflow --preset "$preset" || failed="$failed $preset"
 done
+# Each package is checked only where its workflow made it.
+case " $failed " in
+  *" linux "*) ;;
+  *)
+    echo "=== Debian package"
+    tests/packaging/linux/deb_test.sh build/linux || failed="$failed deb"
+    ;;
+esac
+case " $failed " in
+  *" windows "*) ;;
+  *)
+    echo "=== Windows zip"
+    tests/packaging/windows/zip_test.sh build/windows || failed="$failed zip"
+    ;;
+esac
 if [ -n "$failed" ]; then
   echo "Failed:$failed"
   exit 1
