@@ -10,7 +10,7 @@ BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libasound2-dev lib
 # measurement, and the checks of the packages.
 TEST_PACKAGES="clang libclang-rt-14-dev g++-mingw-w64-i686-posix nsis wine wine32:i386 xvfb
   xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 at-spi2-core python3-pyatspi
-  python3-gi sox alsa-utils hyperfine desktop-file-utils appstream unzip"
+  python3-gi sox alsa-utils hyperfine desktop-file-utils appstream lintian unzip"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
