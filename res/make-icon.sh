@@ -13,15 +13,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for size in 256 48 32 24 16; do
-    rsvg-convert --width="$size" --height="$size" --format=png \
-        --output="$work/$size.png" "$here/stopwatch.svg"
+  rsvg-convert --width="$size" --height="$size" --format=png \
+      --output="$work/$size.png" "$here/stopwatch.svg"
 done
 
 # Built aside and moved into place, so a failed run leaves the committed icon untouched.
 icotool --create --bit-depth=32 --output="$work/MAINICON.ico" \
-    --raw="$work/256.png" "$work/48.png" "$work/32.png" "$work/24.png" "$work/16.png"
+  --raw="$work/256.png" "$work/48.png" "$work/32.png" "$work/24.png" "$work/16.png"
 mkdir -p "$here/icons"
 for size in 256 48 32 24 16; do
-    mv "$work/$size.png" "$here/icons/$size.png"
+  mv "$work/$size.png" "$here/icons/$size.png"
 done
 mv "$work/MAINICON.ico" "$here/MAINICON.ico"
