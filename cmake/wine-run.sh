@@ -77,8 +77,11 @@ if [ ! -f "$ready" ]; then
   # No window manager looks after the windows: Xvfb has none, and Wine would wait two seconds
   # for one at every hide. Wine then draws the frames itself, as Windows does.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  # The stand-in for the missing "ＭＳ ゴシック": a Japanese font with the Latin glyphs too.
+  # The stand-ins for the missing "ＭＳ ゴシック" of the program and "ＭＳ Ｐゴシック" of the
+  # installer's Japanese pages: Japanese fonts with the Latin glyphs too, of the same widths.
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "ＭＳ ゴシック" /d IPAGothic /f \
+    >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "ＭＳ Ｐゴシック" /d IPAPGothic /f \
     >/dev/null 2>&1
   wineserver -w
   touch "$ready"
