@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
@@ -113,6 +114,13 @@ TEST_F(MainWindowTest, DisplayIsWhiteAndReadsItsCaption) {
   // Inside the two-pixel edge and the one-pixel bevel, the display is white.
   EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::white));
   EXPECT_EQ(Widget(Form1->Panel1)->property("text").toString(), QString("0.000 "));
+}
+
+// Wayland desktops find the window's menu entry, and its icon, by the desktop file name.
+TEST_F(MainWindowTest, DesktopFileNameIsTheInstalledEntrys) {
+  const QString entry = QStringLiteral(DESKTOP_ENTRY_DIR "/") + QGuiApplication::desktopFileName() +
+                        QStringLiteral(".desktop");
+  EXPECT_TRUE(QFileInfo::exists(entry)) << entry.toStdString() << " is not made for installing";
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowHidesItAndEndsTheLoop) {
