@@ -25,6 +25,9 @@ source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
 export STOPWATCH_WINEPREFIX="$6"
 export WINEPREFIX="$6"
 export WINEDEBUG=-all
+# Wine names Unix files in the locale's character set: where that is not UTF-8, as in a bare
+# "C" locale, no file can carry the shortcut's Japanese name.
+export LC_ALL=C.UTF-8
 
 product=簡易ストップウォッチ
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\SimpleStopwatch'
