@@ -11,9 +11,13 @@ HWND ParentWindow(const TControl& Control) {
   return parent;
 }
 
-void PlaceChild(HWND Window, const TControl& Control) {
+// Gives a child window its control's place, caption and font. The window text is the caption
+// for the panel too, so that WM_GETTEXT (automation, screen readers) reads what it shows.
+void SyncChild(HWND Window, const TControl& Control, NativeFont& Font) {
   SetWindowPos(Window, nullptr, Control.Left(), Control.Top(), Control.Width(), Control.Height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowTextW(Window, Widen(Control.Caption()).c_str());
+  Font.Apply(Window, Control.EffectiveFont());
 }
 
 class ButtonWindow : public backend::ControlPeer {
@@ -31,12 +35,7 @@ class ButtonWindow : public backend::ControlPeer {
 
   void* Handle() const override { return window_.Get(); }
 
-  void Sync() override {
-    HWND window = window_.Get();
-    PlaceChild(window, button_);
-    SetWindowTextW(window, Widen(button_.Caption()).c_str());
-    font_.Apply(window, button_.EffectiveFont());
-  }
+  void Sync() override { SyncChild(window_.Get(), button_, font_); }
 
   void Repaint() override { RepaintNow(window_.Get()); }
 
@@ -113,13 +112,8 @@ class PanelWindow : public backend::ControlPeer {
   void* Handle() const override { return window_.Get(); }
 
   void Sync() override {
-    HWND window = window_.Get();
-    PlaceChild(window, panel_);
-    // The window text is the caption, so that WM_GETTEXT (automation, screen readers) reads
-    // what the panel shows.
-    SetWindowTextW(window, Widen(panel_.Caption()).c_str());
-    font_.Apply(window, panel_.EffectiveFont());
-    InvalidateRect(window, nullptr, FALSE);
+    SyncChild(window_.Get(), panel_, font_);
+    InvalidateRect(window_.Get(), nullptr, FALSE);
   }
 
   void Repaint() override { RepaintNow(window_.Get()); }
