@@ -53,22 +53,11 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 if [ -z "${DISPLAY:-}" ]; then
-  display_file=$(mktemp)
-  # Xvfb picks a free display number itself and writes it to the file once it is ready.
-  Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp 8>"$display_file" 2>/dev/null &
-  xvfb_pid=$!
-  tries=0
-  while [ ! -s "$display_file" ] && [ $tries -lt 100 ]; do
-    sleep 0.1
-    tries=$((tries + 1))
-  done
-  number=$(cat "$display_file")
-  rm -f "$display_file"
-  if [ -z "$number" ]; then
+  . "$(dirname "$0")/xvfb.sh"
+  if ! start_xvfb 1280x1024x24; then
     echo "$0: Xvfb did not start." >&2
     exit 1
   fi
-  export DISPLAY=:$number
 fi
 
 ready=$WINEPREFIX/stopwatch-prefix-ready

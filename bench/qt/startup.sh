@@ -28,27 +28,17 @@ settle=0.5
 timeout_us=30000000
 
 tmp=$(mktemp -d)
-xvfb=
+xvfb_pid=
 program=
 cleanup() {
   [[ -n $program ]] && kill "$program" 2>/dev/null && wait "$program" 2>/dev/null
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-# Xvfb writes the display number it took to the given descriptor.
-exec {display_fd}>"$tmp/display"
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
-xvfb=$!
-exec {display_fd}>&-
-for _ in $(seq 300); do
-  [[ -s $tmp/display ]] && break
-  sleep 0.1
-done
-[[ -s $tmp/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(head -n1 "$tmp/display")
-export DISPLAY
+. "$(dirname "$0")/../../cmake/xvfb.sh"
+start_xvfb 1024x768x24 30 || { echo "Xvfb did not start" >&2; exit 1; }
 
 mkdir -m 700 "$tmp/runtime"
 unset QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON LC_ALL LC_NUMERIC

@@ -25,10 +25,8 @@ cleanup() {
 export STOPWATCH_WINEPREFIX=$build/wineprefix-screenshot
 trap cleanup EXIT
 
-Xvfb -displayfd 8 -screen 0 800x600x24 -nolisten tcp 8>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-while [ ! -s "$work/display" ]; do sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
+. "$repo/cmake/xvfb.sh"
+start_xvfb 800x600x24 || { echo "$0: Xvfb did not start." >&2; exit 1; }
 
 run() { "$repo/cmake/wine-run.sh" "$@" >/dev/null 2>&1; }
 replacements='HKCU\Software\Wine\Fonts\Replacements'

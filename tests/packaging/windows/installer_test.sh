@@ -55,17 +55,8 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Xvfb picks a free display number itself and writes it to the file once it is ready.
-Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp 8>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-tries=0
-while [ ! -s "$work/display" ]; do
-  [ $tries -lt 100 ] || fail "Xvfb did not start"
-  sleep 0.1
-  tries=$((tries + 1))
-done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+. "$source_dir/cmake/xvfb.sh"
+start_xvfb 1280x1024x24 || fail "Xvfb did not start"
 
 wine_run=$source_dir/cmake/wine-run.sh
 
