@@ -24,8 +24,17 @@ deb=$(cd "$(dirname "${debs[0]}")" && pwd)/$(basename "${debs[0]}")
 package=$(dpkg-deb --field "$deb" Package)
 version=$(dpkg-deb --field "$deb" Version)
 
-if dpkg-query --show --showformat='${Status}' "$package" 2>/dev/null | grep -q installed; then
-  fail "$package is installed on this machine; remove it first"
+# The package's state as dpkg has it, empty or "... not-installed" where it has none.
+dpkg_state() {
+  status=$(dpkg-query --show --showformat='${Status}' "$package" 2>/dev/null || true)
+  case $status in
+    "" | *" not-installed") return 1 ;;
+  esac
+  echo "$status"
+}
+
+if state=$(dpkg_state); then
+  fail "$package is on this machine ($state); remove it first"
 fi
 
 echo "Checking $(basename "$deb") with lintian"
@@ -84,8 +93,8 @@ done
 
 echo "Removing $package"
 remove
-if dpkg-query --show --showformat='${Status}' "$package" 2>/dev/null | grep -q installed; then
-  fail "$package is still installed"
+if state=$(dpkg_state); then
+  fail "$package is still on the machine after removal ($state)"
 fi
 # Shared folders such as /usr/share/icons stay; every file, and every folder of its own, goes.
 for path in "${files[@]}"; do
