@@ -5,8 +5,10 @@
 # Ending it is the caller's, who knows what else still holds the display.
 start_xvfb() {
   xvfb_display_file=$(mktemp)
-  # Xvfb writes the display number it took to descriptor 8 once it is ready.
-  Xvfb -displayfd 8 -screen 0 "$1" -nolisten tcp 8>"$xvfb_display_file" 2>/dev/null &
+  # Xvfb writes the display number it took to descriptor 8 once it is ready. Without -noreset
+  # it resets whenever its last client leaves, and a client that connects meanwhile, such as a
+  # window manager right after a probe of the screen, finds no display.
+  Xvfb -displayfd 8 -screen 0 "$1" -nolisten tcp -noreset 8>"$xvfb_display_file" 2>/dev/null &
   # shellcheck disable=SC2034 # for the scripts that source this
   xvfb_pid=$!
   xvfb_tries=$((${2:-10} * 10))

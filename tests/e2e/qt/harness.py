@@ -161,8 +161,11 @@ class Session:
         read_end, write_end = os.pipe()
         try:
             self._spawn(
+                # -noreset: the server would reset each time its last client left, and a
+                # client connecting meanwhile (openbox, after the probes of the bus start)
+                # would find no display.
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp"],
+                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,),
             )
             os.close(write_end)
