@@ -56,8 +56,9 @@ constexpr NamedValue kColors[] = {{"clBlack", clBlack},
                                   {"clBtnShadow", clBtnShadow},
                                   {"clBtnText", clBtnText},
                                   {"clBtnHighlight", clBtnHighlight}};
-constexpr NamedValue kCharsets[] = {{"DEFAULT_CHARSET", DEFAULT_CHARSET},
-                                    {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET}};
+// The names definitions give them, as Windows does.
+constexpr NamedValue kCharsets[] = {{"DEFAULT_CHARSET", csDefault},
+                                    {"SHIFTJIS_CHARSET", csShiftJIS}};
 
 template <class Range>
 std::string ListNames(const Range& items) {

@@ -83,7 +83,7 @@ void ExpectTheMainWindow(const TStopwatchForm& form) {
   EXPECT_FALSE(form.VertScrollBar.Visible);
   EXPECT_EQ(form.Color(), clBtnFace);
   EXPECT_EQ(form.Font().Name, "ＭＳ ゴシック");
-  EXPECT_EQ(form.Font().Charset, SHIFTJIS_CHARSET);
+  EXPECT_EQ(form.Font().Charset, csShiftJIS);
   EXPECT_EQ(form.Font().Height, -12);
   EXPECT_EQ(form.Font().Color, clWindowText);
   EXPECT_EQ(form.Font().Style, TFontStyles{0});
