@@ -203,7 +203,6 @@ class TPanel : public TControl {
   TBevelCut BevelInner = bvNone;
   int BevelWidth = 1;
   TBevelKind BevelKind = bkNone;
-  bool ParentBackground = true;
   void CreatePeer() override;
 };
 
@@ -246,10 +245,6 @@ TPublishedMethod Publish(std::string Name, void (TFormClass::*Method)(TObject*))
           }};
 }
 
-struct TScrollBarSettings {
-  bool Visible = true;
-};
-
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* AOwner);
@@ -261,11 +256,6 @@ class TForm : public TWinControl {
 
   TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
   TPosition Position = poDefault;
-  TScrollBarSettings HorzScrollBar, VertScrollBar;
-  bool Scaled = true;
-  bool OldCreateOrder = false;
-  int PixelsPerInch = 96;
-  int TextHeight = 13;
 
   // Reads the form definition stored as the resource named after the class (upper case) and
   // binds its controls and handlers through the table. Throws EReadError.
