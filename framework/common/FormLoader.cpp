@@ -12,6 +12,7 @@
 namespace formloader {
 namespace {
 
+using formreader::Definition;
 using formreader::Object;
 using formreader::Property;
 using formreader::SameName;
@@ -56,8 +57,9 @@ constexpr NamedValue kColors[] = {{"clBlack", clBlack},
                                   {"clBtnShadow", clBtnShadow},
                                   {"clBtnText", clBtnText},
                                   {"clBtnHighlight", clBtnHighlight}};
-constexpr NamedValue kCharsets[] = {{"DEFAULT_CHARSET", DEFAULT_CHARSET},
-                                    {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET}};
+// The names definitions give them, as Windows does.
+constexpr NamedValue kCharsets[] = {{"DEFAULT_CHARSET", csDefault},
+                                    {"SHIFTJIS_CHARSET", csShiftJIS}};
 
 template <class Range>
 std::string ListNames(const Range& items) {
@@ -132,9 +134,14 @@ class Setting {
   }
 
   TFontCharset Charset() const {
-    if (Value().Kind == ValueKind::Integer) return static_cast<TFontCharset>(Integer(0, 255));
     return static_cast<TFontCharset>(
         OneOf(kCharsets, "a character set (" + ListNames(kCharsets) + ")"));
+  }
+
+  // For a setting that only one value of can be honoured: any other fails, saying why.
+  void Require(bool expected, const std::string& why) const {
+    if (Boolean() != expected)
+      Fail(Quoted(Name()) + " must be " + (expected ? "True" : "False") + ": " + why);
   }
 
   // The form's handler the value names, bound to the form.
@@ -234,15 +241,19 @@ const Rule<TForm> kFormRules[] = {
     {"BorderIcons", [](TForm& f, const Setting& s) { f.BorderIcons = s.Set(kBorderIcons); }},
     {"Position",
      [](TForm& f, const Setting& s) { f.Position = s.Enumeration<TPosition>(kPositions); }},
+    // Settings that change nothing here, checked and dropped. The back ends lay a form out in
+    // pixels as designed and give it no scroll bars, so a definition may not ask for either.
+    {"Scaled",
+     [](TForm&, const Setting& s) { s.Require(false, "forms are not rescaled for the screen"); }},
     {"HorzScrollBar.Visible",
-     [](TForm& f, const Setting& s) { f.HorzScrollBar.Visible = s.Boolean(); }},
+     [](TForm&, const Setting& s) { s.Require(false, "forms have no scroll bars"); }},
     {"VertScrollBar.Visible",
-     [](TForm& f, const Setting& s) { f.VertScrollBar.Visible = s.Boolean(); }},
-    {"OldCreateOrder", [](TForm& f, const Setting& s) { f.OldCreateOrder = s.Boolean(); }},
-    {"Scaled", [](TForm& f, const Setting& s) { f.Scaled = s.Boolean(); }},
-    // Both scale the layout when Scaled is on, so neither may be zero.
-    {"PixelsPerInch", [](TForm& f, const Setting& s) { f.PixelsPerInch = s.Integer(1); }},
-    {"TextHeight", [](TForm& f, const Setting& s) { f.TextHeight = s.Integer(1); }},
+     [](TForm&, const Setting& s) { s.Require(false, "forms have no scroll bars"); }},
+    // Forms have no creation events, so both orders are the same.
+    {"OldCreateOrder", [](TForm&, const Setting& s) { s.Boolean(); }},
+    // The screen the form was designed on, which would matter only for rescaling.
+    {"PixelsPerInch", [](TForm&, const Setting& s) { s.Integer(1); }},
+    {"TextHeight", [](TForm&, const Setting& s) { s.Integer(1); }},
 };
 
 // Properties of the controls on a form.
@@ -265,7 +276,9 @@ const Rule<TPanel> kPanelRules[] = {
     {"BevelWidth", [](TPanel& p, const Setting& s) { p.BevelWidth = s.Integer(1); }},
     {"BevelKind",
      [](TPanel& p, const Setting& s) { p.BevelKind = s.Enumeration<TBevelKind>(kBevelKinds); }},
-    {"ParentBackground", [](TPanel& p, const Setting& s) { p.ParentBackground = s.Boolean(); }},
+    // Checked and dropped: a panel always paints its own colour (see ParentColor).
+    {"ParentBackground",
+     [](TPanel&, const Setting& s) { s.Require(false, "a panel paints its own colour"); }},
 };
 
 bool ApplyToChild(TControl& control, const Setting& setting) {
@@ -304,9 +317,6 @@ void LoadControl(const Object& object, const Context& context, std::vector<std::
                      "unknown class " + Quoted(object.ClassName) + "; a control is one of " +
                          ListNames(kControlClasses));
   const std::string class_name(control_class->Name);
-  if (!object.Children.empty())
-    formreader::Fail(source, object.Children.front().Line,
-                     "a " + class_name + " cannot hold other controls");
   if (HasName(names, object.Name))
     formreader::Fail(source, object.Line,
                      "a control named " + Quoted(object.Name) + " already exists");
@@ -335,7 +345,8 @@ void LoadControl(const Object& object, const Context& context, std::vector<std::
 
 void Load(TForm& Form, const TPublishedTable& Table, std::string_view Text,
           const std::string& Source) {
-  const Object root = formreader::Read(Text, Source);
+  const Definition definition = formreader::Read(Text, Source);
+  const Object& root = definition.Form;
   if (!SameName(root.ClassName, Table.ClassName))
     formreader::Fail(
         Source, root.Line,
@@ -350,11 +361,11 @@ void Load(TForm& Form, const TPublishedTable& Table, std::string_view Text,
   }
 
   std::vector<std::string> names;
-  for (const Object& child : root.Children) LoadControl(child, context, names);
+  for (const Object& control : definition.Controls) LoadControl(control, context, names);
   // The program uses its fields without checking them, so each must have been bound.
   for (const TPublishedField& field : Table.Fields)
     if (!HasName(names, field.Name))
-      formreader::Fail(Source, root.EndLine,
+      formreader::Fail(Source, definition.EndLine,
                        "the definition has no control " + Quoted(field.Name) + ", which " +
                            Table.ClassName + " needs");
 }

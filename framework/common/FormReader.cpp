@@ -2,6 +2,7 @@
 #include "FormReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 #include "Framework.h"
@@ -16,15 +17,6 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c); }
 char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The value of a digit in the given base, or -1.
-int DigitValue(char c, int base) {
-  int value = -1;
-  if (IsDigit(c)) value = c - '0';
-  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  return value < base ? value : -1;
-}
 
 // The offset of the first byte that breaks UTF-8 (overlong forms and surrogates included),
 // or npos.
@@ -84,13 +76,12 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 bool IsHighSurrogate(std::uint32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
 
-// Reads one definition. Every line holds one thing: an "object" header, a property or an "end";
-// only a string continued with "+" runs over several lines.
+// Reads one definition. Every line holds one thing: an "object" header, a property or an "end".
 class Reader {
  public:
   Reader(std::string_view text, const std::string& source) : text_(text), source_(source) {}
 
-  Object ReadDefinition() {
+  Definition ReadDefinition() {
     const size_t invalid = FindInvalidUtf8(text_);
     if (invalid != std::string_view::npos) {
       const std::string_view before = text_.substr(0, invalid);
@@ -100,10 +91,11 @@ class Reader {
     if (text_.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
     SkipEmptyLines();
     if (AtEnd()) Fail(source_, 1, "the definition is empty");
-    Object root = ReadObject(1);
+    Definition definition;
+    definition.EndLine = ReadObject(definition.Form, &definition.Controls);
     SkipEmptyLines();
     if (!AtEnd()) FailHere("text after the final \"end\"");
-    return root;
+    return definition;
   }
 
  private:
@@ -168,8 +160,10 @@ class Reader {
     return std::string(name);
   }
 
-  Object ReadObject(int depth) {
-    Object object;
+  // Reads an object from its "object" line to its "end", which ends its properties, and returns
+  // the line of that "end". The objects inside it go to Controls; without Controls, there may be
+  // none.
+  int ReadObject(Object& object, std::vector<Object>* controls) {
     object.Line = line_;
     if (!SameName(PeekName(), "object")) FailHere("expected \"object\", not " + Describe());
     pos_ += std::string_view("object").size();
@@ -189,17 +183,17 @@ class Reader {
                  std::to_string(object.Line) + ")");
       const std::string_view word = PeekName();
       if (SameName(word, "end")) {
-        object.EndLine = line_;
+        const int end_line = line_;
         pos_ += word.size();
         EndLine("\"end\"");
-        return object;
+        return end_line;
       }
-      if (SameName(word, "object")) {
-        if (depth == kMaxDepth)
-          FailHere("objects are nested more than " + std::to_string(kMaxDepth) + " deep");
-        object.Children.push_back(ReadObject(depth + 1));
-      } else {
+      if (!SameName(word, "object")) {
         object.Properties.push_back(ReadProperty());
+      } else if (controls == nullptr) {
+        FailHere("a " + object.ClassName + " cannot hold other controls");
+      } else {
+        ReadObject(controls->emplace_back(), nullptr);
       }
     }
   }
@@ -226,7 +220,7 @@ class Reader {
     if (AtLineEnd()) FailHere("\"" + name + "\" has no value");
     const char c = text_[pos_];
     if (c == '\'' || c == '#') return ReadString();
-    if (c == '-' || c == '$' || IsDigit(c)) return ReadInteger();
+    if (c == '-' || IsDigit(c)) return ReadInteger();
     if (c == '[') return ReadSet();
     if (IsLetter(c)) {
       PropertyValue value;
@@ -234,52 +228,38 @@ class Reader {
       value.Text = ReadName("a name");
       return value;
     }
-    if (c == '{') FailHere("binary data in {} is not supported");
-    if (c == '<') FailHere("collections in <> are not supported");
-    if (c == '(') FailHere("lists in () are not supported");
     FailHere("expected a value for \"" + name + "\", not " + Describe());
   }
 
-  // Decimal or "$" hexadecimal, optionally negative, within the range of int.
+  // Decimal, optionally negative, within the range of int.
   PropertyValue ReadInteger() {
     const size_t start = pos_;
-    const bool negative = At('-');
-    if (negative) ++pos_;
-    const int base = At('$') ? 16 : 10;
-    if (base == 16) ++pos_;
-    // Capped just past the largest magnitude, so that long digit runs cannot overflow.
-    constexpr std::uint64_t kLargest = std::uint64_t{1} << 31;
-    std::uint64_t magnitude = 0;
-    size_t digits = 0;
-    for (; !AtEnd() && DigitValue(text_[pos_], base) >= 0; ++pos_, ++digits) {
-      const auto digit = static_cast<std::uint64_t>(DigitValue(text_[pos_], base));
-      magnitude = std::min(magnitude * static_cast<std::uint64_t>(base) + digit, kLargest + 1);
-    }
-    if (digits > 0 && At('.')) FailHere("floating-point values are not supported");
-    if (digits == 0 || (!AtEnd() && IsNameChar(text_[pos_]))) {
+    if (At('-')) ++pos_;
+    const size_t digits = pos_;
+    while (!AtEnd() && IsDigit(text_[pos_])) ++pos_;
+    if (pos_ > digits && At('.')) FailHere("floating-point values are not supported");
+    if (pos_ == digits || (!AtEnd() && IsNameChar(text_[pos_]))) {
       while (!AtEnd() && IsNameChar(text_[pos_])) ++pos_;
       FailHere("malformed integer \"" + std::string(text_.substr(start, pos_ - start)) + "\"");
     }
-    if (magnitude > (negative ? kLargest : kLargest - 1))
+    PropertyValue value;
+    const char* const first = text_.data() + start;
+    if (std::from_chars(first, text_.data() + pos_, value.Integer).ec != std::errc())
       FailHere("the integer " + std::string(text_.substr(start, pos_ - start)) +
                " is out of range");
-    PropertyValue value;
-    const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
-    value.Integer = static_cast<int>(negative ? -signed_magnitude : signed_magnitude);
     return value;
   }
 
-  // A run of quoted parts and #codes, continued over lines by "+", decoded from UTF-16 code units
-  // and UTF-8 text into UTF-8.
+  // A run of quoted parts and #codes, decoded from UTF-16 code units and UTF-8 text into UTF-8.
   PropertyValue ReadString() {
     PropertyValue value;
     value.Kind = ValueKind::String;
     std::uint32_t high = 0;  // a high surrogate waiting for its low half
-    for (;;) {
+    while (At('\'') || At('#')) {
       if (At('\'')) {
         if (high != 0) FailUnpaired(high);
         ReadQuoted(value.Text);
-      } else if (At('#')) {
+      } else {
         const std::uint32_t code = ReadCharacterCode();
         if (IsLowSurrogate(code)) {
           if (high == 0) FailUnpaired(code);
@@ -292,12 +272,6 @@ class Reader {
         } else {
           AppendUtf8(value.Text, code);
         }
-      } else {
-        SkipBlanks();
-        if (!At('+')) break;
-        ++pos_;
-        SkipEmptyLines();
-        if (!At('\'') && !At('#')) FailHere("expected a string after \"+\", not " + Describe());
       }
     }
     if (high != 0) FailUnpaired(high);
@@ -372,7 +346,7 @@ void Fail(const std::string& Source, int Line, const std::string& Problem) {
   throw EReadError(Source + ", line " + std::to_string(Line) + ": " + Problem);
 }
 
-Object Read(std::string_view Text, const std::string& Source) {
+Definition Read(std::string_view Text, const std::string& Source) {
   return Reader(Text, Source).ReadDefinition();
 }
 

@@ -1,4 +1,4 @@
-// Reading the text form definition syntax into a tree of objects and their properties.
+// Reading the text form definition syntax: a form's object and its controls' objects.
 #pragma once
 
 #include <string>
@@ -25,15 +25,17 @@ struct Property {
 struct Object {
   std::string Name;
   std::string ClassName;
-  int Line = 0;     // of its "object" line
-  int EndLine = 0;  // of its "end" line
+  int Line = 0;  // of its "object" line
   std::vector<Property> Properties;
-  std::vector<Object> Children;  // in file order
 };
 
-// The deepest nesting of objects accepted; deeper input is rejected so that reading and
-// destroying a tree never recurse without bound.
-constexpr int kMaxDepth = 32;
+// A form with its controls, in file order. Controls hold no objects of their own, so the
+// definition nests two levels at most.
+struct Definition {
+  Object Form;
+  std::vector<Object> Controls;
+  int EndLine = 0;  // of the form's "end" line
+};
 
 // Names in a definition are compared as the language does: ignoring the case of ASCII letters.
 bool SameName(std::string_view A, std::string_view B);
@@ -41,8 +43,9 @@ bool SameName(std::string_view A, std::string_view B);
 // Throws EReadError with the message "Source, line Line: Problem".
 [[noreturn]] void Fail(const std::string& Source, int Line, const std::string& Problem);
 
-// Reads a whole definition: one object, with nothing but blank lines after its "end". The text is
-// UTF-8, with or without a byte order mark, with LF or CRLF line ends. Throws EReadError.
-Object Read(std::string_view Text, const std::string& Source);
+// Reads a whole definition: one form's object, with nothing but blank lines after its "end".
+// The text is UTF-8, with or without a byte order mark, with LF or CRLF line ends.
+// Throws EReadError.
+Definition Read(std::string_view Text, const std::string& Source);
 
 }  // namespace formreader

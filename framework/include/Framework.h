@@ -84,16 +84,17 @@ constexpr TColor clBtnShadow = kSystemColorFlag | 16u;
 constexpr TColor clBtnText = kSystemColorFlag | 18u;
 constexpr TColor clBtnHighlight = kSystemColorFlag | 20u;
 
+// The character set a font is asked for, by its Windows number.
 using TFontCharset = std::uint8_t;
-constexpr TFontCharset DEFAULT_CHARSET = 1;
-constexpr TFontCharset SHIFTJIS_CHARSET = 128;
+constexpr TFontCharset csDefault = 1;
+constexpr TFontCharset csShiftJIS = 128;
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;  // a set of TFontStyle bits
 
 struct TFont {
   std::string Name = "Tahoma";
-  TFontCharset Charset = DEFAULT_CHARSET;
+  TFontCharset Charset = csDefault;
   int Height = -11;  // negative: character height in pixels; positive: cell height
   TColor Color = clWindowText;
   TFontStyles Style = 0;
@@ -202,7 +203,6 @@ class TPanel : public TControl {
   TBevelCut BevelInner = bvNone;
   int BevelWidth = 1;
   TBevelKind BevelKind = bkNone;
-  bool ParentBackground = true;
   void CreatePeer() override;
 };
 
@@ -245,10 +245,6 @@ TPublishedMethod Publish(std::string Name, void (TFormClass::*Method)(TObject*))
           }};
 }
 
-struct TScrollBarSettings {
-  bool Visible = true;
-};
-
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* AOwner);
@@ -260,11 +256,6 @@ class TForm : public TWinControl {
 
   TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
   TPosition Position = poDefault;
-  TScrollBarSettings HorzScrollBar, VertScrollBar;
-  bool Scaled = true;
-  bool OldCreateOrder = false;
-  int PixelsPerInch = 96;
-  int TextHeight = 13;
 
   // Reads the form definition stored as the resource named after the class (upper case) and
   // binds its controls and handlers through the table. Throws EReadError.

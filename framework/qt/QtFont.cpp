@@ -11,7 +11,7 @@ namespace {
 // The language that goes with a Windows-style character set, for choosing a stand-in face.
 const char* LanguageOf(TFontCharset Charset) {
   switch (Charset) {
-    case SHIFTJIS_CHARSET:
+    case csShiftJIS:
       return "ja";
     default:
       return nullptr;

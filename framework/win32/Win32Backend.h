@@ -21,15 +21,13 @@
 // backend::Guarded, so no exception leaves a window procedure.
 #pragma once
 
-// The framework's headers come first: they name font charsets that windows.h then defines as
-// macros of the same values.
-#include "Backend.h"
-#include "Framework.h"
-
 #include <windows.h>
 
 #include <string>
 #include <string_view>
+
+#include "Backend.h"
+#include "Framework.h"
 
 namespace win32 {
 

@@ -1,8 +1,7 @@
 // The high-resolution counter on Windows: the performance counter of kernel32.
-// Framework.h first: windows.h defines some of its names as macros.
-#include "Framework.h"
-
 #include <windows.h>
+
+#include "Framework.h"
 
 // Both calls succeed on every Windows since XP, so their flags are not examined.
 std::int64_t PerformanceFrequency() {

@@ -74,6 +74,8 @@ void NativeFont::Apply(HWND Window, const TFont& Font) {
   description.lfItalic = (Font.Style & fsItalic) != 0;
   description.lfUnderline = (Font.Style & fsUnderline) != 0;
   description.lfStrikeOut = (Font.Style & fsStrikeOut) != 0;
+  // The framework's charsets are Windows' own numbers.
+  static_assert(csDefault == DEFAULT_CHARSET && csShiftJIS == SHIFTJIS_CHARSET);
   description.lfCharSet = Font.Charset;
   description.lfOutPrecision = OUT_DEFAULT_PRECIS;
   description.lfClipPrecision = CLIP_DEFAULT_PRECIS;

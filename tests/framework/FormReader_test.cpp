@@ -11,6 +11,7 @@
 
 namespace {
 
+using formreader::Definition;
 using formreader::Object;
 using formreader::PropertyValue;
 using formreader::ValueKind;
@@ -18,10 +19,11 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-// The tree as text, one line per object or property, so that whole trees compare at once.
-void Dump(const Object& object, std::string& out, const std::string& indent = "") {
-  out += indent + object.Name + ": " + object.ClassName + " lines " + std::to_string(object.Line) +
-         "-" + std::to_string(object.EndLine) + "\n";
+// The definition as text, one line per object or property, so that whole definitions compare
+// at once.
+void Dump(const Object& object, std::string& out, const std::string& indent) {
+  out += indent + object.Name + ": " + object.ClassName + " line " + std::to_string(object.Line) +
+         "\n";
   for (const auto& property : object.Properties) {
     const PropertyValue& value = property.Value;
     out += indent + "  " + std::to_string(property.Line) + " " + property.Name + " = ";
@@ -42,13 +44,13 @@ void Dump(const Object& object, std::string& out, const std::string& indent = ""
     }
     out += "\n";
   }
-  for (const auto& child : object.Children) Dump(child, out, indent + "  ");
 }
 
-std::string Dump(const Object& object) {
+std::string Dump(const Definition& definition) {
   std::string out;
-  Dump(object, out);
-  return out;
+  Dump(definition.Form, out, "");
+  for (const auto& control : definition.Controls) Dump(control, out, "  ");
+  return out + "end line " + std::to_string(definition.EndLine) + "\n";
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -57,41 +59,43 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-const char* const kNestedDefinition = R"(object Form1: TForm1
+const char* const kFormDefinition = R"(object Form1: TForm1
   Left = 326
-  Font.Name = 'MS' +
-    ' Gothic'
+  Font.Name = 'MS'#32'Gothic'
 
   object Button1: TButton
     BorderIcons = [biSystemMenu]
   end
   object Panel1: TPanel
   end
+  Top = 4
 end
 )";
 
-const char* const kNestedDump =
-    "Form1: TForm1 lines 1-11\n"
+const char* const kFormDump =
+    "Form1: TForm1 line 1\n"
     "  2 Left = int 326\n"
     "  3 Font.Name = string <MS Gothic>\n"
-    "  Button1: TButton lines 6-8\n"
-    "    7 BorderIcons = set biSystemMenu\n"
-    "  Panel1: TPanel lines 9-10\n";
+    "  10 Top = int 4\n"
+    "  Button1: TButton line 5\n"
+    "    6 BorderIcons = set biSystemMenu\n"
+    "  Panel1: TPanel line 8\n"
+    "end line 11\n";
 
-TEST(FormReaderTest, BuildsTheTreeInFileOrderWithLineNumbers) {
-  EXPECT_EQ(Dump(formreader::Read(kNestedDefinition, "TEST")), kNestedDump);
+TEST(FormReaderTest, ReadsTheFormAndItsControlsInFileOrderWithLineNumbers) {
+  EXPECT_EQ(Dump(formreader::Read(kFormDefinition, "TEST")), kFormDump);
 }
 
 TEST(FormReaderTest, ToleratesCrlfLineEndsAndAByteOrderMark) {
-  const std::string crlf = Replace(kNestedDefinition, "\n", "\r\n");
-  EXPECT_EQ(Dump(formreader::Read(crlf, "TEST")), kNestedDump);
-  EXPECT_EQ(Dump(formreader::Read("\xEF\xBB\xBF" + crlf, "TEST")), kNestedDump);
+  const std::string crlf = Replace(kFormDefinition, "\n", "\r\n");
+  EXPECT_EQ(Dump(formreader::Read(crlf, "TEST")), kFormDump);
+  EXPECT_EQ(Dump(formreader::Read("\xEF\xBB\xBF" + crlf, "TEST")), kFormDump);
 }
 
 TEST(FormReaderTest, KeywordsIgnoreCaseAndTheLastLineNeedsNoLineEnd) {
-  const Object root =
+  const Definition definition =
       formreader::Read("OBJECT Form1: TForm1\n  object B: TButton\n  End\nEND", "TEST");
-  EXPECT_EQ(Dump(root), "Form1: TForm1 lines 1-4\n  B: TButton lines 2-3\n");
+  EXPECT_EQ(Dump(definition), "Form1: TForm1 line 1\n  B: TButton line 2\nend line 4\n");
 }
 
 struct ValueCase {
@@ -103,9 +107,9 @@ struct ValueCase {
 };
 
 PropertyValue ReadValue(const std::string& text) {
-  const Object root = formreader::Read("object A: TA\n  P = " + text + "\nend\n", "TEST");
-  EXPECT_EQ(root.Properties.size(), 1u);
-  return root.Properties.at(0).Value;
+  const Definition definition = formreader::Read("object A: TA\n  P = " + text + "\nend\n", "TEST");
+  EXPECT_EQ(definition.Form.Properties.size(), 1u);
+  return definition.Form.Properties.at(0).Value;
 }
 
 TEST(FormReaderTest, DecodesEveryKindOfValue) {
@@ -116,12 +120,8 @@ TEST(FormReaderTest, DecodesEveryKindOfValue) {
       {"326", I, 326, "", {}},
       {"-12", I, -12, "", {}},
       {"007", I, 7, "", {}},
-      {"$1F", I, 31, "", {}},
-      {"$ff", I, 255, "", {}},
-      {"-$10", I, -16, "", {}},
       {"2147483647", I, 2147483647, "", {}},
       {"-2147483648", I, -2147483647 - 1, "", {}},
-      {"$7FFFFFFF", I, 2147483647, "", {}},
       {"True", N, 0, "True", {}},
       {"SHIFTJIS_CHARSET", N, 0, "SHIFTJIS_CHARSET", {}},
       {"[]", ValueKind::Set, 0, "", {}},
@@ -137,6 +137,7 @@ TEST(FormReaderTest, DecodesEveryKindOfValue) {
       {"'It''s'", S, 0, "It's", {}},
       {"''''", S, 0, "'", {}},
       {"'#1 ''+'' [x]'", S, 0, "#1 '+' [x]", {}},
+      {"'a'  ", S, 0, "a", {}},
       {"'日本語'", S, 0, "日本語", {}},
       {"#65325#65331' '#12468#12471#12483#12463", S, 0, "ＭＳ ゴシック", {}},
       {"'a'#13#10'b'", S, 0, "a\r\nb", {}},
@@ -146,8 +147,6 @@ TEST(FormReaderTest, DecodesEveryKindOfValue) {
       // Surrogate pairs: U+1F600 and the last code point, U+10FFFF.
       {"#55357#56832", S, 0, "\xF0\x9F\x98\x80", {}},
       {"#56319#57343", S, 0, "\xF4\x8F\xBF\xBF", {}},
-      {"'a' +\n    'b'", S, 0, "ab", {}},
-      {"'a'+\r\n\n  #66 + 'c'", S, 0, "aBc", {}},
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -157,12 +156,6 @@ TEST(FormReaderTest, DecodesEveryKindOfValue) {
     EXPECT_EQ(value.Text, c.Decoded);
     EXPECT_EQ(value.Elements, c.Elements);
   }
-}
-
-TEST(FormReaderTest, AContinuedStringKeepsItsFirstLineAndLaterLinesCountOn) {
-  const Object root =
-      formreader::Read("object A: TA\n  P = 'a' +\n 'b' +\n 'c'\n  Q = 1\nend\n", "TEST");
-  EXPECT_EQ(Dump(root), "A: TA lines 1-6\n  2 P = string <abc>\n  5 Q = int 1\n");
 }
 
 struct MalformedCase {
@@ -205,12 +198,12 @@ TEST(FormReaderTest, RejectsMalformedTextNamingTheLineAndTheProblem) {
       {Object1("  Left = 1 2\nend\n"), 2, "unexpected \"2\" after the value of \"Left\""},
       {Object1("  Left = 1.5\nend\n"), 2, "floating-point values are not supported"},
       {Object1("  Left = 12ab\nend\n"), 2, "malformed integer \"12ab\""},
-      {Object1("  Left = $\nend\n"), 2, "malformed integer \"$\""},
-      {Object1("  Left = $1G\nend\n"), 2, "malformed integer \"$1G\""},
+      // Hexadecimal integers are not part of the syntax.
+      {Object1("  Left = $1F\nend\n"), 2, "expected a value for \"Left\", not \"$\""},
+      {Object1("  Left = -$10\nend\n"), 2, "malformed integer \"-\""},
       {Object1("  Left = - 1\nend\n"), 2, "malformed integer \"-\""},
       {Object1("  Left = 2147483648\nend\n"), 2, "the integer 2147483648 is out of range"},
       {Object1("  Left = -2147483649\nend\n"), 2, "the integer -2147483649 is out of range"},
-      {Object1("  Left = $80000000\nend\n"), 2, "the integer $80000000 is out of range"},
       {Object1("  Left = " + std::string(400, '9') + "\nend\n"), 2, "is out of range"},
       {Object1("  Caption = 'abc\nend\n"), 2, "the string is not closed on this line"},
       {Object1("  Caption = 'it''\nend\n"), 2, "the string is not closed on this line"},
@@ -224,13 +217,15 @@ TEST(FormReaderTest, RejectsMalformedTextNamingTheLineAndTheProblem) {
       {Object1("  Caption = #55357#65\nend\n"), 2, "unpaired surrogate #55357"},
       {Object1("  Caption = #55357#55357\nend\n"), 2, "unpaired surrogate #55357"},
       {Object1("  Caption = 'a' 'b'\nend\n"), 2, "unexpected \"'\" after the value of \"Caption\""},
-      {Object1("  Caption = 'a' +\nend\n"), 3, "expected a string after \"+\", not \"end\""},
-      {Object1("  Caption = 'a' +"), 2,
-       "expected a string after \"+\", not the end of the definition"},
+      // Nor are strings continued with "+", on the same line or the next.
+      {Object1("  Caption = 'a' + 'b'\nend\n"), 2,
+       "unexpected \"+\" after the value of \"Caption\""},
+      {Object1("  Caption = 'a' +\n    'b'\nend\n"), 2,
+       "unexpected \"+\" after the value of \"Caption\""},
       {Object1("  Left = 1 +\nend\n"), 2, "unexpected \"+\" after the value of \"Left\""},
-      {Object1("  Data = {0102}\nend\n"), 2, "binary data in {} is not supported"},
-      {Object1("  Items = <>\nend\n"), 2, "collections in <> are not supported"},
-      {Object1("  Lines.Strings = ('a')\nend\n"), 2, "lists in () are not supported"},
+      {Object1("  Data = {0102}\nend\n"), 2, "expected a value for \"Data\", not \"{\""},
+      {Object1("  Lines.Strings = ('a')\nend\n"), 2,
+       "expected a value for \"Lines.Strings\", not \"(\""},
       {Object1("  Left = @\nend\n"), 2, "expected a value for \"Left\", not \"@\""},
       {Object1("  BorderIcons = [biSystemMenu\nend\n"), 2, "the set is not closed on this line"},
       {Object1("  BorderIcons = [biSystemMenu,\nend\n"), 2, "the set is not closed on this line"},
@@ -255,25 +250,20 @@ TEST(FormReaderTest, RejectsMalformedTextNamingTheLineAndTheProblem) {
   }
 }
 
+// Objects inside objects, Depth deep, each on its own line.
 std::string Nested(int depth) {
   std::string text;
-  for (int i = 0; i < depth; ++i) text += "object A: TA\n";
+  for (int i = 0; i < depth; ++i) text += "object A" + std::to_string(i) + ": TButton\n";
   for (int i = 0; i < depth; ++i) text += "end\n";
   return text;
 }
 
-TEST(FormReaderTest, LimitsTheNestingOfObjects) {
-  const Object root = formreader::Read(Nested(formreader::kMaxDepth), "TEST");
-  int depth = 1;
-  for (const Object* object = &root; !object->Children.empty(); object = &object->Children[0])
-    ++depth;
-  EXPECT_EQ(depth, formreader::kMaxDepth);
-
-  // One level too deep, and far too deep: both stop at the first object past the limit.
-  const std::string expected = "TEST, line " + std::to_string(formreader::kMaxDepth + 1) +
-                               ": objects are nested more than " +
-                               std::to_string(formreader::kMaxDepth) + " deep";
-  EXPECT_EQ(ReadError(Nested(formreader::kMaxDepth + 1)), expected);
+TEST(FormReaderTest, ControlsHoldNoObjects) {
+  EXPECT_EQ(Dump(formreader::Read(Nested(2), "TEST")),
+            "A0: TButton line 1\n  A1: TButton line 2\nend line 4\n");
+  // One level too deep, and far too deep: both stop at the first object inside a control.
+  const std::string expected = "TEST, line 3: a TButton cannot hold other controls";
+  EXPECT_EQ(ReadError(Nested(3)), expected);
   EXPECT_EQ(ReadError(Nested(200000)), expected);
 }
 

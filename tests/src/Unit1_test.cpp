@@ -1,6 +1,7 @@
 // Tests of the main window's clicks, display and tone, on the real form shown by the back end.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,16 +11,69 @@ namespace {
 
 using Events = std::vector<std::string>;
 
+struct ExpectedControl {
+  const char* Name;
+  int Left, Top, Width, Height;
+  const char* Caption;
+  int TabOrder;
+};
+
+// What the program's own form definition, as the program carries it, gives the main window
+// before it is shown (showing it places it on the screen).
 TEST_F(MainWindowTest, FormDefinitionGivesTheWindowAndItsControls) {
-  EXPECT_EQ(Form1->Caption(), "簡易ストップウォッチ");
-  EXPECT_EQ(Form1->ClientWidth(), 284);
-  EXPECT_EQ(Form1->ClientHeight(), 113);
-  ASSERT_NE(Form1->Button1, nullptr);
-  ASSERT_NE(Form1->Button2, nullptr);
-  ASSERT_NE(Form1->Panel1, nullptr);
-  EXPECT_EQ(Form1->Button1->Caption(), "スタート");
-  EXPECT_EQ(Form1->Button2->Caption(), "ストップ");
-  EXPECT_EQ(Form1->Panel1->Caption(), "Panel1");
+  TForm1 form(nullptr);
+  form.ReadForm(TForm1::Published);
+  EXPECT_EQ(form.Name, "Form1");
+  EXPECT_EQ(form.Caption(), "簡易ストップウォッチ");
+  EXPECT_EQ(form.ClientWidth(), 284);
+  EXPECT_EQ(form.ClientHeight(), 113);
+  EXPECT_EQ(form.Left(), 326);
+  EXPECT_EQ(form.Top(), 184);
+  EXPECT_EQ(form.Position, poMainFormCenter);
+  EXPECT_EQ(form.BorderIcons, TBorderIcons{biSystemMenu});
+  EXPECT_EQ(form.Color(), clBtnFace);
+  EXPECT_EQ(form.Font().Name, "ＭＳ ゴシック");
+  EXPECT_EQ(form.Font().Charset, csShiftJIS);
+  EXPECT_EQ(form.Font().Height, -12);
+  EXPECT_EQ(form.Font().Color, clWindowText);
+  EXPECT_EQ(form.Font().Style, TFontStyles{0});
+
+  const ExpectedControl expected[] = {
+      {"Button1", 44, 24, 75, 25, "スタート", 0},
+      {"Button2", 44, 56, 75, 25, "ストップ", 1},
+      {"Panel1", 140, 24, 105, 25, "Panel1", 2},
+  };
+  ASSERT_EQ(form.Controls().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const ExpectedControl& e = expected[i];
+    SCOPED_TRACE(e.Name);
+    const TControl* control = form.Controls()[i];
+    EXPECT_EQ(control->Name, e.Name);
+    EXPECT_EQ(control->Left(), e.Left);
+    EXPECT_EQ(control->Top(), e.Top);
+    EXPECT_EQ(control->Width(), e.Width);
+    EXPECT_EQ(control->Height(), e.Height);
+    EXPECT_EQ(control->Caption(), e.Caption);
+    EXPECT_EQ(control->TabOrder(), e.TabOrder);
+    // Every control draws in the window's font.
+    EXPECT_TRUE(control->ParentFont());
+  }
+  ASSERT_EQ(form.Button1, form.Controls()[0]);
+  ASSERT_EQ(form.Button2, form.Controls()[1]);
+  ASSERT_EQ(form.Panel1, form.Controls()[2]);
+  EXPECT_TRUE(form.Button1->OnClick);
+  EXPECT_TRUE(form.Button2->OnClick);
+
+  const TPanel& panel = *form.Panel1;
+  EXPECT_EQ(panel.Alignment, taRightJustify);
+  EXPECT_EQ(panel.BevelKind, bkTile);
+  EXPECT_EQ(panel.EffectiveColor(), clWhite);
+  EXPECT_EQ(panel.BevelOuter, bvRaised);
+  EXPECT_EQ(panel.BevelInner, bvNone);
+  EXPECT_EQ(panel.BevelWidth, 1);
+}
+
+TEST_F(MainWindowTest, TheWindowIsTheApplicationsMainForm) {
   EXPECT_EQ(Application->MainForm(), Form1);
   EXPECT_EQ(Application->Title, "main_window_tests");  // the executable's name
 }

@@ -1,7 +1,6 @@
 // The paint probe for the Win32 back end: a subclass of the control's window that sees WM_PAINT.
 #include "PaintProbe.h"
 
-// After the framework's headers, which name font charsets that windows.h defines as macros.
 #include <windows.h>
 
 #include <commctrl.h>

@@ -1,14 +1,12 @@
 // Tests of the Win32 back end's process-wide parts: resources, the executable's title, errors.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "Backend.h"
-
-// After the framework's headers, which name font charsets that windows.h defines as macros.
-#include <windows.h>
 
 namespace {
 

@@ -2,7 +2,6 @@
 // locale, painting and closing, seen from inside the process.
 #include "MainWindowFixture.h"
 
-// After the framework's headers, which name font charsets that windows.h defines as macros.
 #include <windows.h>
 
 #include "fakes/win32/WindowQueries.h"
