@@ -39,6 +39,9 @@ inline constexpr wchar_t kPanelClass[] = L"TPanel";
 LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 
+// The push button of this control ID, as WM_COMMAND names it, or null where there is none.
+TButton* ButtonWithId(int Id);
+
 std::wstring Widen(std::string_view Text);
 std::string Narrow(std::wstring_view Text);
 

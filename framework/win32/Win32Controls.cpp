@@ -1,8 +1,31 @@
 // The Win32 controls: the system push button for TButton, a window class of ours for TPanel.
 #include "Win32Backend.h"
 
+#include <map>
+
 namespace win32 {
 namespace {
+
+// The push buttons by control ID, which WM_COMMAND names the clicked one by. IDs start above
+// IDOK and IDCANCEL, which the dialog keyboard handling sends for Enter and Esc, so that neither
+// is taken for one of our buttons; a freed ID is given out again, so they stay in the 16 bits
+// WM_COMMAND carries.
+constexpr int kFirstButtonId = 100;
+
+std::map<int, TButton*>& ButtonIds() {
+  static std::map<int, TButton*> ids;
+  return ids;
+}
+
+int NewButtonId(TButton& Button) {
+  int id = kFirstButtonId;
+  for (const auto& entry : ButtonIds()) {
+    if (entry.first != id) break;
+    ++id;
+  }
+  ButtonIds().emplace(id, &Button);
+  return id;
+}
 
 HWND ParentWindow(const TControl& Control) {
   HWND parent =
@@ -22,16 +45,17 @@ void SyncChild(HWND Window, const TControl& Control, NativeFont& Font) {
 
 class ButtonWindow : public backend::ControlPeer {
  public:
-  explicit ButtonWindow(TButton& Button) : button_(Button) {
-    // Identifiers start above IDOK and IDCANCEL, which the dialog keyboard handling sends for
-    // Enter and Esc, so that neither is taken for one of our buttons.
-    static int next_id = 100;
+  explicit ButtonWindow(TButton& Button) : button_(Button), id_(NewButtonId(Button)) {
     window_.Attach(CreateWindowExW(
         0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-        ParentWindow(Button), reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id++)),
+        ParentWindow(Button), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
         GetModuleHandleW(nullptr), nullptr));
-    if (window_.Get() == nullptr) throw EPlatformError("A button could not be created.");
+    if (window_.Get() == nullptr) {
+      ButtonIds().erase(id_);
+      throw EPlatformError("A button could not be created.");
+    }
   }
+  ~ButtonWindow() override { ButtonIds().erase(id_); }
 
   void* Handle() const override { return window_.Get(); }
 
@@ -41,6 +65,7 @@ class ButtonWindow : public backend::ControlPeer {
 
  private:
   TButton& button_;
+  const int id_;
   OwnedWindow window_;
   NativeFont font_;
 };
@@ -162,6 +187,11 @@ class PanelWindow : public backend::ControlPeer {
 };
 
 }  // namespace
+
+TButton* ButtonWithId(int Id) {
+  const auto found = ButtonIds().find(Id);
+  return found != ButtonIds().end() ? found->second : nullptr;
+}
 
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
   return Dispatch<PanelWindow>(Window, Message, WParam, LParam);

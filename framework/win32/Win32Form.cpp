@@ -84,16 +84,6 @@ class FormWindow : public backend::FormPeer {
     return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0 ? focus : nullptr;
   }
 
-  void Clicked(HWND Button) {
-    for (TControl* child : form_.Controls()) {
-      auto* button = dynamic_cast<TButton*>(child);
-      if (button != nullptr && button->Handle() == Button) {
-        button->Click();
-        return;
-      }
-    }
-  }
-
   TForm& form_;
   OwnedWindow window_;
   NativeFont font_;
@@ -112,8 +102,10 @@ LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
 
     case WM_COMMAND:
       if (HIWORD(WParam) == BN_CLICKED && LParam != 0) {
-        HWND button = reinterpret_cast<HWND>(LParam);
-        backend::Guarded([this, button] { Clicked(button); });
+        const int id = LOWORD(WParam);
+        backend::Guarded([id] {
+          if (TButton* button = ButtonWithId(id)) button->Click();
+        });
         return 0;
       }
       break;
