@@ -1,4 +1,5 @@
 // The Win32 controls: the system push button for TButton, a window class of ours for TPanel.
+#include "Appearance.h"
 #include "Win32Backend.h"
 
 #include <map>
@@ -70,48 +71,7 @@ class ButtonWindow : public backend::ControlPeer {
   NativeFont font_;
 };
 
-// The bevel kind's edge: etched on all four sides, 2 pixels wide; soft and flat are variants.
-UINT EdgeFlags(TBevelKind Kind) {
-  switch (Kind) {
-    case bkNone:
-      return 0;
-    case bkTile:
-      return BF_RECT;
-    case bkSoft:
-      return BF_RECT | BF_SOFT;
-    case bkFlat:
-      return BF_RECT | BF_FLAT;
-  }
-  return 0;
-}
-
-// Draws Width one-pixel frames inside Rect, top and left in one colour, bottom and right in the
-// other, and leaves Rect as the area inside them.
-void DrawFrame(HDC Dc, RECT& Rect, TColor TopLeft, TColor BottomRight, int Width) {
-  for (int i = 0; i < Width && Rect.right - Rect.left > 1 && Rect.bottom - Rect.top > 1; ++i) {
-    FillWithColor(Dc, {Rect.left, Rect.top, Rect.right - 1, Rect.top + 1}, TopLeft);
-    FillWithColor(Dc, {Rect.left, Rect.top, Rect.left + 1, Rect.bottom - 1}, TopLeft);
-    FillWithColor(Dc, {Rect.right - 1, Rect.top, Rect.right, Rect.bottom}, BottomRight);
-    FillWithColor(Dc, {Rect.left, Rect.bottom - 1, Rect.right, Rect.bottom}, BottomRight);
-    InflateRect(&Rect, -1, -1);
-  }
-}
-
-void DrawBevel(HDC Dc, RECT& Rect, TBevelCut Cut, int Width, TColor Face) {
-  switch (Cut) {
-    case bvNone:
-      return;
-    case bvLowered:
-      DrawFrame(Dc, Rect, clBtnShadow, clBtnHighlight, Width);
-      return;
-    case bvRaised:
-      DrawFrame(Dc, Rect, clBtnHighlight, clBtnShadow, Width);
-      return;
-    case bvSpace:
-      DrawFrame(Dc, Rect, Face, Face, Width);
-      return;
-  }
-}
+RECT ToRect(const appearance::Rect& Area) { return {Area.Left, Area.Top, Area.Right, Area.Bottom}; }
 
 UINT AlignmentFlag(TAlignment Alignment) {
   switch (Alignment) {
@@ -163,14 +123,12 @@ class PanelWindow : public backend::ControlPeer {
 
  private:
   void Paint(HDC Dc) {
-    RECT area;
-    GetClientRect(window_.Get(), &area);
-    const TColor face = panel_.EffectiveColor();
-    FillWithColor(Dc, area, face);
-    if (panel_.BevelKind != bkNone)
-      DrawEdge(Dc, &area, EDGE_ETCHED, EdgeFlags(panel_.BevelKind) | BF_ADJUST);
-    DrawBevel(Dc, area, panel_.BevelOuter, panel_.BevelWidth, face);
-    DrawBevel(Dc, area, panel_.BevelInner, panel_.BevelWidth, face);
+    RECT client;
+    GetClientRect(window_.Get(), &client);
+    const appearance::PanelLook look = appearance::LookOf(panel_, client.right, client.bottom);
+    for (const appearance::Fill& fill : look.Fills)
+      FillWithColor(Dc, ToRect(fill.Area), fill.Color);
+    RECT area = ToRect(look.CaptionArea);
 
     const std::wstring caption = Widen(panel_.Caption());
     HGDIOBJ previous_font = SelectObject(Dc, font_.Get());

@@ -202,9 +202,9 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
          EXPECT_EQ(f.Panel1->TabOrder(), 32767);
        }},
       {"every border icon, and none",
-       "  BorderIcons = [biSystemMenu, biMinimize, biMaximize, biHelp]\n", "", "",
+       "  BorderIcons = [biSystemMenu, biMinimize, biMaximize]\n", "", "",
        [](const TStopwatchForm& f) {
-         EXPECT_EQ(f.BorderIcons, TBorderIcons{biSystemMenu | biMinimize | biMaximize | biHelp});
+         EXPECT_EQ(f.BorderIcons, TBorderIcons{biSystemMenu | biMinimize | biMaximize});
        }},
       {"an empty set", "  BorderIcons = []\n", "", "",
        [](const TStopwatchForm& f) { EXPECT_EQ(f.BorderIcons, TBorderIcons{0}); }},
@@ -247,13 +247,13 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
        }},
       {"the panel's own settings", "", "",
        "  Alignment = taLeftJustify\n  BevelOuter = bvLowered\n  BevelInner = bvSpace\n"
-       "  BevelWidth = 3\n  BevelKind = bkFlat\n  ParentBackground = False\n",
+       "  BevelWidth = 3\n  BevelKind = bkTile\n  ParentBackground = False\n",
        [](const TStopwatchForm& f) {
          EXPECT_EQ(f.Panel1->Alignment, taLeftJustify);
          EXPECT_EQ(f.Panel1->BevelOuter, bvLowered);
          EXPECT_EQ(f.Panel1->BevelInner, bvSpace);
          EXPECT_EQ(f.Panel1->BevelWidth, 3);
-         EXPECT_EQ(f.Panel1->BevelKind, bkFlat);
+         EXPECT_EQ(f.Panel1->BevelKind, bkTile);
          EXPECT_FALSE(f.Panel1->ParentBackground);
        }},
       {"strings with quotes, codes and surrogate pairs", "  Caption = 'It''s '#55357#56832\n",
@@ -330,7 +330,7 @@ TEST(FormLoaderTest, RejectsDefinitionsItCannotLoadNamingTheLineAndTheProblem) {
        "poMainFormCenter, not \"poCenter\""},
       {form1("  Position = [poDefault]\n"), 2, "\"Position\" needs one of poDesigned"},
       {form1("  BorderIcons = biSystemMenu\n"), 2,
-       "\"BorderIcons\" needs a set of biSystemMenu, biMinimize, biMaximize, biHelp, not "
+       "\"BorderIcons\" needs a set of biSystemMenu, biMinimize, biMaximize, not "
        "\"biSystemMenu\""},
       {form1("  BorderIcons = [biSystemMenu, biClose]\n"), 2,
        "\"BorderIcons\" has no element \"biClose\"; it takes biSystemMenu"},
@@ -349,7 +349,7 @@ TEST(FormLoaderTest, RejectsDefinitionsItCannotLoadNamingTheLineAndTheProblem) {
       {button1("    TabOrder = 32768\n"), 3, "\"TabOrder\" must be from -1 to 32767, not 32768"},
       {panel1("    BevelWidth = 0\n"), 3, "\"BevelWidth\" must be from 1"},
       {panel1("    BevelKind = bkWavy\n"), 3,
-       "\"BevelKind\" needs one of bkNone, bkTile, bkSoft, bkFlat"},
+       "\"BevelKind\" needs one of bkNone, bkTile, not \"bkWavy\""},
       {panel1("    ParentBackground = 0\n"), 3, "\"ParentBackground\" needs True or False"},
       {form1("  object Label1: TLabel\n  end\n"), 2,
        "unknown class \"TLabel\"; a control is one of TButton, TPanel"},
