@@ -1,6 +1,6 @@
 // The high-resolution counter on Windows: the performance counter of kernel32.
-// Framework.h first: windows.h defines some of its names as macros.
-#include "Framework.h"
+// System.h first: windows.h defines some of the framework's names as macros.
+#include "System.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // The tone on Windows: kernel32's Beep, which returns when the tone has ended.
-// Framework.h first: windows.h defines some of its names as macros.
-#include "Framework.h"
+// System.h first: windows.h defines some of the framework's names as macros.
+#include "System.h"
 
 #include <windows.h>
 
