@@ -201,8 +201,8 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
          EXPECT_EQ(f.Button1->TabOrder(), -1);
          EXPECT_EQ(f.Panel1->TabOrder(), 32767);
        }},
-      {"every border icon, and none",
-       "  BorderIcons = [biSystemMenu, biMinimize, biMaximize]\n", "", "",
+      {"every border icon, and none", "  BorderIcons = [biSystemMenu, biMinimize, biMaximize]\n",
+       "", "",
        [](const TStopwatchForm& f) {
          EXPECT_EQ(f.BorderIcons, TBorderIcons{biSystemMenu | biMinimize | biMaximize});
        }},
