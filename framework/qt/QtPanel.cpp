@@ -36,6 +36,11 @@ class PanelWidget : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* /*event*/) override {
+    Guarded([this] { Paint(); });
+  }
+
+ private:
+  void Paint() {
     QPainter painter(this);
     const appearance::PanelLook look = appearance::LookOf(panel_, width(), height());
     for (const appearance::Fill& fill : look.Fills)
@@ -50,7 +55,6 @@ class PanelWidget : public QLabel {
     painter.drawText(QRectF(rect), text(), option);
   }
 
- private:
   const TPanel& panel_;
 };
 
