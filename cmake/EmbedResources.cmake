@@ -1,7 +1,8 @@
 # Carries files inside an executable as named resources, for platforms without resource files.
 #
 # embed_resources(<target> NAME file [NAME file ...]) makes <target> an object library whose
-# generated source hands each file's bytes to the back end's resource table at start-up.
+# generated source hands each file's bytes to the back end's resource table at start-up, through
+# backend::RegisterResource (framework/common/Backend.h).
 set(EMBED_RESOURCES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResourcesScript.cmake)
 
 function(embed_resources target)
@@ -23,4 +24,5 @@ function(embed_resources target)
     COMMENT "Embedding resources for ${target}"
     VERBATIM)
   add_library(${target} OBJECT ${output})
+  target_link_libraries(${target} PRIVATE framework_internals)
 endfunction()

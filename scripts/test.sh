@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything (installing what is missing) and runs the whole test suite: the Linux build
-# with its end-to-end tests, again under sanitizers, the form reader's fuzzer, and the Windows
-# build and installer under Wine; then the packages: the Debian package is installed, run and
-# removed again (which needs root or sudo), and the Windows zip is checked.
+# Builds everything (installing what is missing) and runs the whole test suite: the format of the
+# C++ sources, the Linux build with its end-to-end tests, again under sanitizers, the form
+# reader's fuzzer, and the Windows build and installer under Wine; then the packages: the Debian
+# package is installed, run and removed again (which needs root or sudo), and the Windows zip is
+# checked.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -12,6 +13,10 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
 failed=""
+# The C++ sources keep the project's format (.clang-format); a file that does not fails the run.
+echo "=== format"
+find bench framework res src tests -name '*.cpp' -o -name '*.h' | sort |
+  xargs clang-format --dry-run --Werror || failed="$failed format"
 for preset in linux linux-sanitize fuzz windows; do
   echo "=== $preset"
   cmake --workflow --preset "$preset" || failed="$failed $preset"

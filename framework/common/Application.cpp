@@ -1,6 +1,7 @@
 // The application object, its message loop, and the guard around event handling.
 #include "Backend.h"
 #include "Framework.h"
+#include "Runtime.h"
 
 TApplication* Application = nullptr;
 TFormatSettings FormatSettings;

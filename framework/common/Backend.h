@@ -1,8 +1,13 @@
-// The contract between the shared framework code and a platform back end.
+// The contract between the shared framework code and a toolkit back end.
 //
-// Each back end (one folder, chosen by CMake) implements every function declared here. Peers
-// are the native windows behind controls: the shared code creates them when a form is shown,
-// children in tab order, and tells them to Sync whenever a property changes.
+// A toolkit back end (one folder, chosen by CMake's STOPWATCH_BACKEND) provides what is declared
+// here and nothing else: the control peers and their factories, and the platform's session. The
+// counter and the tone are the operating system's, not the toolkit's: see System.h. What the
+// shared code offers back ends in return (the event guard, the process entry) is in Runtime.h.
+//
+// Peers are the native windows behind controls: the shared code creates them when a form is
+// shown, children in tab order, and tells them to Sync whenever a property changes. What a
+// form's frame and a panel look like is decided in Appearance.h; a peer shows just that.
 #pragma once
 
 #include <memory>
@@ -34,10 +39,12 @@ class FormPeer : public ControlPeer {
   virtual void Hide() = 0;
 };
 
-// Factories: one file in each back end holds them. A child's parent already has its peer.
+// Factories. A child's parent already has its peer.
 std::unique_ptr<FormPeer> NewFormPeer(TForm& Form);
 std::unique_ptr<ControlPeer> NewButtonPeer(TButton& Button);
 std::unique_ptr<ControlPeer> NewPanelPeer(TPanel& Panel);
+
+// The platform's session.
 
 // Connects to the display; throws EPlatformError with one clear sentence where it cannot.
 void InitializePlatform();
@@ -59,16 +66,10 @@ TFormatSettings UserFormatSettings();
 // The bytes of a resource carried by the executable, or an empty view where there is none.
 std::string_view FindResourceData(std::string_view Name);
 
-}  // namespace backend
-
-namespace backend {
-
-// Runs an action for the platform's event handling: nothing it throws gets past, a failure is
-// reported and the program goes on.
-void Guarded(const std::function<void()>& Action) noexcept;
-
-// The shared process entry: connects to the platform, runs the program's main block, tears the
-// application down. Returns the process's exit code. The back end's main function calls it.
-int RunProgram() noexcept;
+// Adds a resource to those FindResourceData finds. Only for back ends whose executables carry
+// no resources of their own: the code that CMake's embed_resources() generates calls it for
+// each embedded file before main runs. A back end that reads the executable's own resources
+// (Win32) leaves it out.
+void RegisterResource(std::string_view Name, std::string_view Data);
 
 }  // namespace backend

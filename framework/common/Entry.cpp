@@ -1,6 +1,7 @@
 // The process entry shared by the back ends: platform up, the program's main block, teardown.
 #include "Backend.h"
 #include "Framework.h"
+#include "Runtime.h"
 
 namespace backend {
 

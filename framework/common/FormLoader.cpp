@@ -40,12 +40,10 @@ constexpr NamedValue kAlignments[] = {
     {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
 constexpr NamedValue kBevelCuts[] = {
     {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
-constexpr NamedValue kBevelKinds[] = {
-    {"bkNone", bkNone}, {"bkTile", bkTile}, {"bkSoft", bkSoft}, {"bkFlat", bkFlat}};
-constexpr NamedValue kBorderIcons[] = {{"biSystemMenu", biSystemMenu},
-                                       {"biMinimize", biMinimize},
-                                       {"biMaximize", biMaximize},
-                                       {"biHelp", biHelp}};
+// The soft and flat bevel kinds and the help box are refused: no back end draws them alike.
+constexpr NamedValue kBevelKinds[] = {{"bkNone", bkNone}, {"bkTile", bkTile}};
+constexpr NamedValue kBorderIcons[] = {
+    {"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}};
 constexpr NamedValue kFontStyles[] = {{"fsBold", fsBold},
                                       {"fsItalic", fsItalic},
                                       {"fsUnderline", fsUnderline},

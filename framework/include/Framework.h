@@ -105,8 +105,9 @@ struct TFont {
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
-enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+// Only the values that every back end shows alike (see framework/common/Appearance.h).
+enum TBevelKind { bkNone, bkTile };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 using TBorderIcons = unsigned;  // a set of TBorderIcon bits
 enum TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter };
 

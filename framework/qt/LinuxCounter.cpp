@@ -1,7 +1,7 @@
 // The high-resolution counter on Linux: the boot-time clock, in nanoseconds.
 #include <time.h>
 
-#include "Framework.h"
+#include "System.h"
 
 std::int64_t PerformanceFrequency() { return 1'000'000'000; }
 

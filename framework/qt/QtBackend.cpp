@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "Appearance.h"
 #include "Backend.h"
 #include "Placement.h"
 #include "QtBackend.h"
@@ -44,6 +45,7 @@ class FormWidget : public QWidget {
   // Centres the window by its outer size once the window manager has put its frame around it;
   // before the first show the frame's size is not known.
   void Place() {
+    if (form_.Position == poDefault) return;  // where the window manager puts it
     if (form_.Position == poDesigned) {
       move(form_.Left(), form_.Top());
       return;
@@ -84,10 +86,11 @@ class FormWidget : public QWidget {
 
  private:
   static Qt::WindowFlags WindowFlags(TBorderIcons icons) {
+    const appearance::FrameBoxes boxes = appearance::BoxesOf(icons);
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if ((icons & biSystemMenu) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if ((icons & biMinimize) != 0) flags |= Qt::WindowMinimizeButtonHint;
-    if ((icons & biMaximize) != 0) flags |= Qt::WindowMaximizeButtonHint;
+    if (boxes.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (boxes.Minimize) flags |= Qt::WindowMinimizeButtonHint;
+    if (boxes.Maximize) flags |= Qt::WindowMaximizeButtonHint;
     return flags;
   }
 

@@ -1,4 +1,27 @@
-// What the Qt back end's files share among themselves; nothing outside this folder includes it.
+// The Qt back end's internal pieces, shared by its source files; nothing outside this folder
+// includes it.
+//
+// Contract: implements framework/common/Backend.h with Qt 6 Widgets, all of it, RegisterResource
+// included: the executable carries its resources as embedded data (embed_resources() in CMake).
+// Strings are UTF-8 in the framework and QString here.
+//
+// Implemented:
+//  - TForm: a top-level widget; caption, the title bar's boxes from BorderIcons (as hints to the
+//    window manager), a sizeable frame, no scroll bars; client size, colour and font from the
+//    form; placed by its Position, centred by the outer size once the window manager's frame is
+//    known; the window icon from the resource "MAINICON"; the desktop file name for Wayland.
+//  - TButton: QPushButton; clicked -> Click(). Space clicks the focused button.
+//  - TPanel: a QLabel underneath, so that screen readers read its caption; it paints the look
+//    of Appearance.h itself.
+//  - Keyboard: focus to the first control in tab order when shown; Tab follows the tab order.
+//  - The loop ends only when the main form closes (not when the last window does).
+//  - Format settings from LC_ALL, LC_NUMERIC or LANG, read at start-up; the executable's title;
+//    error reports on stderr; one sentence and exit code 1 where no display can be opened.
+// Not implemented: scroll bars, owned (non-main) form placement, DPI scaling, Enter as a click,
+// a change of the format settings while the program runs.
+//
+// Every call from a Qt slot or event handler into framework code goes through backend::Guarded,
+// so no exception leaves Qt's event handling.
 #pragma once
 
 #include <QColor>
@@ -8,6 +31,7 @@
 
 #include "Backend.h"
 #include "Framework.h"
+#include "Runtime.h"
 
 namespace backend {
 

@@ -1,4 +1,4 @@
 // The process entry of the Linux program: hands control to the framework's shared entry.
-#include "Backend.h"
+#include "Runtime.h"
 
 int main() { return backend::RunProgram(); }

@@ -1,37 +1,16 @@
-// The panel for the Qt back end: a label that draws its own tile edge, bevel and caption.
+// The panel for the Qt back end: a label that draws its own edge, bevels and caption.
 #include <QLabel>
 #include <QPainter>
 #include <QTextOption>
 
+#include "Appearance.h"
 #include "QtBackend.h"
 
 namespace backend {
 namespace {
 
-// Draws a one-pixel frame: top and left lines in one colour, bottom and right in the other,
-// and returns the rectangle inside it.
-QRect Frame(QPainter& painter, QRect rect, const QColor& top_left, const QColor& bottom_right) {
-  painter.setPen(top_left);
-  painter.drawLine(rect.topLeft(), rect.topRight());
-  painter.drawLine(rect.topLeft(), rect.bottomLeft());
-  painter.setPen(bottom_right);
-  painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-  painter.drawLine(rect.topRight(), rect.bottomRight());
-  return rect.adjusted(1, 1, -1, -1);
-}
-
-QRect Bevel(QPainter& painter, QRect rect, TBevelCut cut, int width) {
-  if (cut == bvNone) return rect;
-  const QColor light = ToQColor(clBtnHighlight), dark = ToQColor(clBtnShadow);
-  for (int i = 0; i < width; ++i) {
-    if (cut == bvRaised)
-      rect = Frame(painter, rect, light, dark);
-    else if (cut == bvLowered)
-      rect = Frame(painter, rect, dark, light);
-    else
-      rect = rect.adjusted(1, 1, -1, -1);
-  }
-  return rect;
+QRect ToQRect(const appearance::Rect& Area) {
+  return {Area.Left, Area.Top, Area.Right - Area.Left, Area.Bottom - Area.Top};
 }
 
 Qt::Alignment HorizontalAlignment(TAlignment alignment) {
@@ -57,16 +36,16 @@ class PanelWidget : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* /*event*/) override {
+    Guarded([this] { Paint(); });
+  }
+
+ private:
+  void Paint() {
     QPainter painter(this);
-    QRect rect = this->rect();
-    if (panel_.BevelKind == bkTile) {
-      // An etched edge: a sunken outer line and a raised inner one.
-      rect = Frame(painter, rect, ToQColor(clBtnShadow), ToQColor(clBtnHighlight));
-      rect = Frame(painter, rect, ToQColor(clBtnHighlight), ToQColor(clBtnShadow));
-    }
-    rect = Bevel(painter, rect, panel_.BevelOuter, panel_.BevelWidth);
-    rect = Bevel(painter, rect, panel_.BevelInner, panel_.BevelWidth);
-    painter.fillRect(rect, ToQColor(panel_.EffectiveColor()));
+    const appearance::PanelLook look = appearance::LookOf(panel_, width(), height());
+    for (const appearance::Fill& fill : look.Fills)
+      painter.fillRect(ToQRect(fill.Area), ToQColor(fill.Color));
+    const QRect rect = ToQRect(look.CaptionArea);
     painter.setPen(ToQColor(panel_.EffectiveFont().Color));
     painter.setFont(font());
     QTextOption option(HorizontalAlignment(panel_.Alignment) | Qt::AlignVCenter);
@@ -76,7 +55,6 @@ class PanelWidget : public QLabel {
     painter.drawText(QRectF(rect), text(), option);
   }
 
- private:
   const TPanel& panel_;
 };
 

@@ -1,15 +1,17 @@
 // The Win32 back end's internal pieces, shared by its source files.
 //
-// Contract: implements framework/common/Backend.h with plain Win32 (user32, gdi32, comctl32).
+// Contract: implements framework/common/Backend.h with plain Win32 (user32, gdi32, comctl32),
+// all but RegisterResource: the resources are the executable's own (RT_RCDATA, from the .rc).
 // Strings are UTF-8 in the framework and UTF-16 here; every Win32 call is the wide (W) one.
 //
 // Implemented:
-//  - TForm: a registered window class ("TForm"), caption, system menu and sizeable frame, no
-//    minimise or maximise box, no scroll bars; client size, colour and font from the form;
-//    placed by its Position; taskbar button and icon ("MAINICON") on the form itself.
-//  - TButton: the system push button (common controls version 6); BN_CLICKED -> Click().
-//  - TPanel: a window class of ours ("TPanel") painting colour, bevel kind, bevels and caption;
-//    its window text is its caption, so WM_GETTEXT reads the display.
+//  - TForm: a registered window class ("TForm"), caption, the title bar's boxes from BorderIcons
+//    and a sizeable frame, no scroll bars; client size, colour and font from the form; placed by
+//    its Position; taskbar button and icon ("MAINICON") on the form itself.
+//  - TButton: the system push button (common controls version 6), with a control ID of its own;
+//    WM_COMMAND's BN_CLICKED names the button by it -> Click().
+//  - TPanel: a window class of ours ("TPanel") painting the look of Appearance.h and the
+//    caption; its window text is its caption, so WM_GETTEXT reads the display.
 //  - Keyboard like a dialog: IsDialogMessageW in the loop, focus to the first tab stop on
 //    activation, Enter clicks the focused button.
 //  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again.
@@ -28,6 +30,7 @@
 
 #include "Backend.h"
 #include "Framework.h"
+#include "Runtime.h"
 
 namespace win32 {
 
@@ -36,6 +39,9 @@ inline constexpr wchar_t kPanelClass[] = L"TPanel";
 
 LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+
+// The push button of this control ID, as WM_COMMAND names it, or null where there is none.
+TButton* ButtonWithId(int Id);
 
 std::wstring Widen(std::string_view Text);
 std::string Narrow(std::wstring_view Text);

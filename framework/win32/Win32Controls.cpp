@@ -1,8 +1,32 @@
 // The Win32 controls: the system push button for TButton, a window class of ours for TPanel.
+#include "Appearance.h"
 #include "Win32Backend.h"
+
+#include <map>
 
 namespace win32 {
 namespace {
+
+// The push buttons by control ID, which WM_COMMAND names the clicked one by. IDs start above
+// IDOK and IDCANCEL, which the dialog keyboard handling sends for Enter and Esc, so that neither
+// is taken for one of our buttons; a freed ID is given out again, so they stay in the 16 bits
+// WM_COMMAND carries.
+constexpr int kFirstButtonId = 100;
+
+std::map<int, TButton*>& ButtonIds() {
+  static std::map<int, TButton*> ids;
+  return ids;
+}
+
+int NewButtonId(TButton& Button) {
+  int id = kFirstButtonId;
+  for (const auto& entry : ButtonIds()) {
+    if (entry.first != id) break;
+    ++id;
+  }
+  ButtonIds().emplace(id, &Button);
+  return id;
+}
 
 HWND ParentWindow(const TControl& Control) {
   HWND parent =
@@ -22,16 +46,17 @@ void SyncChild(HWND Window, const TControl& Control, NativeFont& Font) {
 
 class ButtonWindow : public backend::ControlPeer {
  public:
-  explicit ButtonWindow(TButton& Button) : button_(Button) {
-    // Identifiers start above IDOK and IDCANCEL, which the dialog keyboard handling sends for
-    // Enter and Esc, so that neither is taken for one of our buttons.
-    static int next_id = 100;
+  explicit ButtonWindow(TButton& Button) : button_(Button), id_(NewButtonId(Button)) {
     window_.Attach(CreateWindowExW(
         0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-        ParentWindow(Button), reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id++)),
+        ParentWindow(Button), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
         GetModuleHandleW(nullptr), nullptr));
-    if (window_.Get() == nullptr) throw EPlatformError("A button could not be created.");
+    if (window_.Get() == nullptr) {
+      ButtonIds().erase(id_);
+      throw EPlatformError("A button could not be created.");
+    }
   }
+  ~ButtonWindow() override { ButtonIds().erase(id_); }
 
   void* Handle() const override { return window_.Get(); }
 
@@ -41,52 +66,12 @@ class ButtonWindow : public backend::ControlPeer {
 
  private:
   TButton& button_;
+  const int id_;
   OwnedWindow window_;
   NativeFont font_;
 };
 
-// The bevel kind's edge: etched on all four sides, 2 pixels wide; soft and flat are variants.
-UINT EdgeFlags(TBevelKind Kind) {
-  switch (Kind) {
-    case bkNone:
-      return 0;
-    case bkTile:
-      return BF_RECT;
-    case bkSoft:
-      return BF_RECT | BF_SOFT;
-    case bkFlat:
-      return BF_RECT | BF_FLAT;
-  }
-  return 0;
-}
-
-// Draws Width one-pixel frames inside Rect, top and left in one colour, bottom and right in the
-// other, and leaves Rect as the area inside them.
-void DrawFrame(HDC Dc, RECT& Rect, TColor TopLeft, TColor BottomRight, int Width) {
-  for (int i = 0; i < Width && Rect.right - Rect.left > 1 && Rect.bottom - Rect.top > 1; ++i) {
-    FillWithColor(Dc, {Rect.left, Rect.top, Rect.right - 1, Rect.top + 1}, TopLeft);
-    FillWithColor(Dc, {Rect.left, Rect.top, Rect.left + 1, Rect.bottom - 1}, TopLeft);
-    FillWithColor(Dc, {Rect.right - 1, Rect.top, Rect.right, Rect.bottom}, BottomRight);
-    FillWithColor(Dc, {Rect.left, Rect.bottom - 1, Rect.right, Rect.bottom}, BottomRight);
-    InflateRect(&Rect, -1, -1);
-  }
-}
-
-void DrawBevel(HDC Dc, RECT& Rect, TBevelCut Cut, int Width, TColor Face) {
-  switch (Cut) {
-    case bvNone:
-      return;
-    case bvLowered:
-      DrawFrame(Dc, Rect, clBtnShadow, clBtnHighlight, Width);
-      return;
-    case bvRaised:
-      DrawFrame(Dc, Rect, clBtnHighlight, clBtnShadow, Width);
-      return;
-    case bvSpace:
-      DrawFrame(Dc, Rect, Face, Face, Width);
-      return;
-  }
-}
+RECT ToRect(const appearance::Rect& Area) { return {Area.Left, Area.Top, Area.Right, Area.Bottom}; }
 
 UINT AlignmentFlag(TAlignment Alignment) {
   switch (Alignment) {
@@ -138,14 +123,12 @@ class PanelWindow : public backend::ControlPeer {
 
  private:
   void Paint(HDC Dc) {
-    RECT area;
-    GetClientRect(window_.Get(), &area);
-    const TColor face = panel_.EffectiveColor();
-    FillWithColor(Dc, area, face);
-    if (panel_.BevelKind != bkNone)
-      DrawEdge(Dc, &area, EDGE_ETCHED, EdgeFlags(panel_.BevelKind) | BF_ADJUST);
-    DrawBevel(Dc, area, panel_.BevelOuter, panel_.BevelWidth, face);
-    DrawBevel(Dc, area, panel_.BevelInner, panel_.BevelWidth, face);
+    RECT client;
+    GetClientRect(window_.Get(), &client);
+    const appearance::PanelLook look = appearance::LookOf(panel_, client.right, client.bottom);
+    for (const appearance::Fill& fill : look.Fills)
+      FillWithColor(Dc, ToRect(fill.Area), fill.Color);
+    RECT area = ToRect(look.CaptionArea);
 
     const std::wstring caption = Widen(panel_.Caption());
     HGDIOBJ previous_font = SelectObject(Dc, font_.Get());
@@ -162,6 +145,11 @@ class PanelWindow : public backend::ControlPeer {
 };
 
 }  // namespace
+
+TButton* ButtonWithId(int Id) {
+  const auto found = ButtonIds().find(Id);
+  return found != ButtonIds().end() ? found->second : nullptr;
+}
 
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
   return Dispatch<PanelWindow>(Window, Message, WParam, LParam);

@@ -1,7 +1,7 @@
 // The high-resolution counter on Windows: the performance counter of kernel32.
 #include <windows.h>
 
-#include "Framework.h"
+#include "System.h"
 
 // Both calls succeed on every Windows since XP, so their flags are not examined.
 std::int64_t PerformanceFrequency() {

@@ -1,7 +1,7 @@
 // The Windows executable's process entry: hands over to the framework's shared entry.
 #include <windows.h>
 
-#include "Backend.h"
+#include "Runtime.h"
 
 int WINAPI wWinMain(HINSTANCE /*Instance*/, HINSTANCE /*Previous*/, PWSTR /*CommandLine*/,
                     int /*Show*/) {

@@ -1,21 +1,29 @@
 // The Win32 form: a top-level window of our class, placed, shown and closed for a TForm.
+#include "Appearance.h"
 #include "Placement.h"
 #include "Win32Backend.h"
 
 namespace win32 {
 namespace {
 
-// The default sizeable frame with only the system menu's icons: no minimise or maximise box,
-// and no scroll bars whatever the form's size.
-constexpr DWORD kFormStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+
+// The sizeable frame with the title bar's boxes the form asks for, and no scroll bars whatever
+// the form's size.
+DWORD FormStyle(const TForm& Form) {
+  const appearance::FrameBoxes boxes = appearance::BoxesOf(Form.BorderIcons);
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
+  if (boxes.SystemMenu) style |= WS_SYSMENU;
+  if (boxes.Minimize) style |= WS_MINIMIZEBOX;
+  if (boxes.Maximize) style |= WS_MAXIMIZEBOX;
+  return style;
+}
 
 class FormWindow : public backend::FormPeer {
  public:
   explicit FormWindow(TForm& Form) : form_(Form) {
     // Unowned and top-level: the form itself carries the taskbar button, its caption and icon.
-    window_.Create(kFormExStyle, kFormClass, kFormStyle, nullptr, this,
+    window_.Create(kFormExStyle, kFormClass, FormStyle(Form), nullptr, this,
                    "The program's window could not be created.");
   }
 
@@ -27,7 +35,9 @@ class FormWindow : public backend::FormPeer {
     SetWindowTextW(window, Widen(form_.Caption()).c_str());
     font_.Apply(window, form_.EffectiveFont());
     RECT outer{0, 0, form_.ClientWidth(), form_.ClientHeight()};
-    AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
+    // The outer size for the client size, by the style the window was made with.
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(window, nullptr, TRUE);
@@ -55,7 +65,7 @@ class FormWindow : public backend::FormPeer {
     switch (form_.Position) {
       case poDefault:
         placed_ = true;
-        return;  // where Windows put it
+        return;  // where Windows put it when it made the window
       case poDesigned:
         break;
       case poScreenCenter:
@@ -84,16 +94,6 @@ class FormWindow : public backend::FormPeer {
     return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0 ? focus : nullptr;
   }
 
-  void Clicked(HWND Button) {
-    for (TControl* child : form_.Controls()) {
-      auto* button = dynamic_cast<TButton*>(child);
-      if (button != nullptr && button->Handle() == Button) {
-        button->Click();
-        return;
-      }
-    }
-  }
-
   TForm& form_;
   OwnedWindow window_;
   NativeFont font_;
@@ -112,8 +112,10 @@ LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
 
     case WM_COMMAND:
       if (HIWORD(WParam) == BN_CLICKED && LParam != 0) {
-        HWND button = reinterpret_cast<HWND>(LParam);
-        backend::Guarded([this, button] { Clicked(button); });
+        const int id = LOWORD(WParam);
+        backend::Guarded([id] {
+          if (TButton* button = ButtonWithId(id)) button->Click();
+        });
         return 0;
       }
       break;

@@ -169,7 +169,7 @@ void ReportError(const std::string& Message) {
   HANDLE error_output = GetStdHandle(STD_ERROR_HANDLE);
   if (error_output != nullptr && error_output != INVALID_HANDLE_VALUE &&
       GetFileType(error_output) != FILE_TYPE_UNKNOWN) {
-    const std::string line = Message + "\n";
+    const std::string line = "simple-stopwatch: " + Message + "\n";
     DWORD written = 0;
     WriteFile(error_output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     return;

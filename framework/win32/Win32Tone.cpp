@@ -1,6 +1,6 @@
 // The tone on Windows: kernel32's Beep, which returns when the tone has ended.
 #include <windows.h>
 
-#include "Framework.h"
+#include "System.h"
 
 void PlayTone(unsigned FrequencyHz, unsigned DurationMs) { Beep(FrequencyHz, DurationMs); }

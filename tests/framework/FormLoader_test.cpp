@@ -241,10 +241,10 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
          EXPECT_EQ(f.OkButton->TabOrder(), -1);
          EXPECT_EQ(f.StatusPanel->TabOrder(), 32767);
        }},
-      {"every border icon, and none",
-       "  BorderIcons = [biSystemMenu, biMinimize, biMaximize, biHelp]\n", "", "",
+      {"every border icon, and none", "  BorderIcons = [biSystemMenu, biMinimize, biMaximize]\n",
+       "", "",
        [](const TTestForm& f) {
-         EXPECT_EQ(f.BorderIcons, TBorderIcons{biSystemMenu | biMinimize | biMaximize | biHelp});
+         EXPECT_EQ(f.BorderIcons, TBorderIcons{biSystemMenu | biMinimize | biMaximize});
        }},
       {"an empty set", "  BorderIcons = []\n", "", "",
        [](const TTestForm& f) { EXPECT_EQ(f.BorderIcons, TBorderIcons{0}); }},
@@ -290,13 +290,13 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
        }},
       {"the panel's own settings", "", "",
        "  Alignment = taLeftJustify\n  BevelOuter = bvLowered\n  BevelInner = bvSpace\n"
-       "  BevelWidth = 3\n  BevelKind = bkFlat\n",
+       "  BevelWidth = 3\n  BevelKind = bkTile\n",
        [](const TTestForm& f) {
          EXPECT_EQ(f.StatusPanel->Alignment, taLeftJustify);
          EXPECT_EQ(f.StatusPanel->BevelOuter, bvLowered);
          EXPECT_EQ(f.StatusPanel->BevelInner, bvSpace);
          EXPECT_EQ(f.StatusPanel->BevelWidth, 3);
-         EXPECT_EQ(f.StatusPanel->BevelKind, bkFlat);
+         EXPECT_EQ(f.StatusPanel->BevelKind, bkTile);
        }},
       {"strings with quotes, codes and surrogate pairs", "  Caption = 'It''s '#55357#56832\n",
        "  Caption = '&Go'#12473'!'\n", "  Caption = ''\n",
@@ -418,7 +418,7 @@ TEST(FormLoaderTest, RejectsDefinitionsItCannotLoadNamingTheLineAndTheProblem) {
        "poMainFormCenter, not \"poCenter\""},
       {dialog("  Position = [poDefault]\n"), 2, "\"Position\" needs one of poDesigned"},
       {dialog("  BorderIcons = biSystemMenu\n"), 2,
-       "\"BorderIcons\" needs a set of biSystemMenu, biMinimize, biMaximize, biHelp, not "
+       "\"BorderIcons\" needs a set of biSystemMenu, biMinimize, biMaximize, not "
        "\"biSystemMenu\""},
       {dialog("  BorderIcons = [biSystemMenu, biClose]\n"), 2,
        "\"BorderIcons\" has no element \"biClose\"; it takes biSystemMenu"},
@@ -438,7 +438,7 @@ TEST(FormLoaderTest, RejectsDefinitionsItCannotLoadNamingTheLineAndTheProblem) {
       {ok_button("    TabOrder = 32768\n"), 3, "\"TabOrder\" must be from -1 to 32767, not 32768"},
       {status_panel("    BevelWidth = 0\n"), 3, "\"BevelWidth\" must be from 1"},
       {status_panel("    BevelKind = bkWavy\n"), 3,
-       "\"BevelKind\" needs one of bkNone, bkTile, bkSoft, bkFlat"},
+       "\"BevelKind\" needs one of bkNone, bkTile, not \"bkWavy\""},
       {dialog("  object Label1: TLabel\n  end\n"), 2,
        "unknown class \"TLabel\"; a control is one of TButton, TPanel"},
       {dialog("  object HelpButton: TButton\n  end\n"), 2,

@@ -42,7 +42,8 @@ TEST(Win32Platform, ErrorsGoToAnAttachedErrorOutputInsteadOfAMessageBox) {
   DWORD read = 0;
   ReadFile(read_end, text, sizeof(text) - 1, &read, nullptr);
   CloseHandle(read_end);
-  EXPECT_EQ(std::string(text, read), "The form definition TFORM1 is missing from the program.\n");
+  EXPECT_EQ(std::string(text, read),
+            "simple-stopwatch: The form definition TFORM1 is missing from the program.\n");
 }
 
 }  // namespace

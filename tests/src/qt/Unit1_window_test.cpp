@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include "MainWindowFixture.h"
@@ -124,9 +125,22 @@ TEST_F(MainWindowTest, DesktopFileNameIsTheInstalledEntrys) {
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowHidesItAndEndsTheLoop) {
-  Widget(Form1)->close();
+  // The close arrives while the loop runs, as the user's would; a loop the close does not end is
+  // ended by the fallback instead, which the test then reports.
+  QTimer::singleShot(0, Widget(Form1), [] { Widget(Form1)->close(); });
+  bool fallback_ended_the_loop = false;
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, &fallback, [&fallback_ended_the_loop] {
+    fallback_ended_the_loop = true;
+    QCoreApplication::quit();
+  });
+  fallback.start(20'000);
+  backend::RunMessageLoop();
+  EXPECT_FALSE(fallback_ended_the_loop) << "closing the main window left the loop running";
   EXPECT_FALSE(Widget(Form1)->isVisible());
   EXPECT_FALSE(Form1->Visible());
+  EXPECT_NE(Widget(Form1), nullptr);  // hidden, not destroyed
 }
 
 TEST_F(MainWindowTest, WindowIconHoldsItsFiveImagesTheRightWayUp) {

@@ -166,6 +166,23 @@ TEST_F(MainWindowTest, ButtonClickMessagesRunTheHandlers) {
   EXPECT_EQ(TextOf(Window(Form1->Panel1)), L"0.062 ");
 }
 
+TEST_F(MainWindowTest, ButtonsHaveControlIdsOfTheirOwnGivenOutAgainWhenFreed) {
+  const int start = GetDlgCtrlID(Window(Form1->Button1));
+  const int stop = GetDlgCtrlID(Window(Form1->Button2));
+  EXPECT_NE(start, stop);
+  // Above the IDs that Enter and Esc send, so that neither is taken for a click.
+  EXPECT_GT(start, IDCANCEL);
+  EXPECT_GT(stop, IDCANCEL);
+  // WM_COMMAND carries 16 bits of ID: a program that makes windows again and again must not
+  // run out of them.
+  application.reset();
+  application = std::make_unique<TApplication>();
+  application->CreateForm(Form1);
+  Form1->Show();
+  EXPECT_EQ(GetDlgCtrlID(Window(Form1->Button1)), start);
+  EXPECT_EQ(GetDlgCtrlID(Window(Form1->Button2)), stop);
+}
+
 // Sets the user's decimal separator for the test and puts the old one back, also on failure.
 class DecimalSeparator {
  public:

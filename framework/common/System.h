@@ -1,0 +1,14 @@
+// The contract for the operating system's services: the high-resolution counter and the tone.
+//
+// They come from the operating system, not from the toolkit, so each system provides them once
+// for every toolkit back end on it. A system provides the functions that Framework.h declares
+// for the program, in two static libraries that CMake links into the program and that tests
+// replace with fakes at link time:
+//  - framework_counter: PerformanceFrequency and PerformanceCounter, a positive fixed frequency
+//    and a count that never decreases, also across a suspend;
+//  - framework_tone: PlayTone, which sounds the tone and returns when it has ended.
+// Linux: LinuxCounter.cpp (the boot-time clock) and AlsaTone.cpp. Windows: Win32Counter.cpp
+// (QueryPerformanceCounter) and Win32Tone.cpp (Beep).
+#pragma once
+
+#include "Framework.h"

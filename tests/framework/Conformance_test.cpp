@@ -1,0 +1,309 @@
+// Each value a form definition accepts, shown by the back end and read back from what the
+// native window shows. The same cases run against every back end, so a value that one of them
+// shows differently fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+#include "PeerProbe.h"
+
+namespace {
+
+class TProbeForm : public TForm {
+ public:
+  using TForm::TForm;
+  TPanel* Panel1 = nullptr;
+  static const TPublishedTable Published;
+};
+
+const TPublishedTable TProbeForm::Published{
+    "TProbeForm", {Publish("Panel1", &TProbeForm::Panel1)}, {}};
+
+// A 200 x 100 form designed at (40, 30), in black, with a white 40 x 20 panel; the settings given
+// come after these and so replace them.
+std::string Definition(const std::string& form_settings, const std::string& panel_settings) {
+  return "object ProbeForm: TProbeForm\n"
+         "  Left = 40\n  Top = 30\n  ClientWidth = 200\n  ClientHeight = 100\n"
+         "  Position = poDesigned\n  Color = clBlack\n" +
+         form_settings +
+         "  object Panel1: TPanel\n"
+         "    Left = 10\n    Top = 10\n    Width = 40\n    Height = 20\n    Color = clWhite\n"
+         "    Caption = ''\n" +
+         panel_settings + "  end\nend\n";
+}
+
+class ShownForm {
+ protected:
+  static void SetUpTestSuite() { backend::InitializePlatform(); }
+  static void TearDownTestSuite() { backend::FinalizePlatform(); }
+
+  TProbeForm& Show(const std::string& form_settings, const std::string& panel_settings = "") {
+    form_ = std::make_unique<TProbeForm>(nullptr);
+    form_->ReadForm(TProbeForm::Published, Definition(form_settings, panel_settings), "probe");
+    form_->Show();
+    return *form_;
+  }
+
+  // The pixel value the back end draws for a colour, read from a panel of that colour alone.
+  std::uint32_t Drawn(TColor Color) {
+    const auto known = drawn_.find(Color);
+    if (known != drawn_.end()) return known->second;
+    TPanel sample(form_.get());
+    sample.SetParent(form_.get());
+    sample.BevelOuter = bvNone;
+    sample.SetBounds(150, 60, 8, 8);
+    sample.SetColor(Color);
+    sample.CreatePeer();
+    return drawn_[Color] = peer_probe::Capture(sample).At(4, 4);
+  }
+
+  std::unique_ptr<TProbeForm> form_;
+
+ private:
+  std::map<TColor, std::uint32_t> drawn_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The title bar's boxes
+
+struct BoxesCase {
+  const char* icons;
+  peer_probe::Boxes shown;
+};
+
+class BorderIconsTest : public ShownForm, public ::testing::TestWithParam<BoxesCase> {
+ protected:
+  static void SetUpTestSuite() { ShownForm::SetUpTestSuite(); }
+  static void TearDownTestSuite() { ShownForm::TearDownTestSuite(); }
+};
+
+TEST_P(BorderIconsTest, TitleBarShowsTheBoxesAndTheClientKeepsItsSize) {
+  const BoxesCase& c = GetParam();
+  TProbeForm& form = Show(std::string("  BorderIcons = ") + c.icons + "\n");
+  EXPECT_EQ(peer_probe::FrameBoxes(form), c.shown);
+  // The frame is sized for the style it has, whatever boxes it holds.
+  EXPECT_EQ(peer_probe::ClientSize(form), (peer_probe::Size{200, 100}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, BorderIconsTest,
+    ::testing::Values(BoxesCase{"[]", {false, false, false}},
+                      BoxesCase{"[biSystemMenu]", {true, false, false}},
+                      BoxesCase{"[biSystemMenu, biMinimize]", {true, true, false}},
+                      BoxesCase{"[biSystemMenu, biMaximize]", {true, false, true}},
+                      BoxesCase{"[biSystemMenu, biMinimize, biMaximize]", {true, true, true}},
+                      // Without the system menu there is nothing on the title bar.
+                      BoxesCase{"[biMinimize, biMaximize]", {false, false, false}}));
+
+// ---------------------------------------------------------------------------------------------
+// The place on the screen
+
+struct PositionCase {
+  const char* position;
+  bool centred;  // otherwise at the designed place
+};
+
+class PositionTest : public ShownForm, public ::testing::TestWithParam<PositionCase> {
+ protected:
+  static void SetUpTestSuite() { ShownForm::SetUpTestSuite(); }
+  static void TearDownTestSuite() { ShownForm::TearDownTestSuite(); }
+};
+
+TEST_P(PositionTest, WindowGoesWhereItsPositionSays) {
+  const PositionCase& c = GetParam();
+  TProbeForm& form = Show(std::string("  Position = ") + c.position + "\n");
+  const peer_probe::Size screen = peer_probe::PrimaryScreen();
+  const peer_probe::Size outer = peer_probe::OuterSize(form);
+  const peer_probe::Point expected =
+      c.centred
+          ? peer_probe::Point{(screen.Width - outer.Width) / 2, (screen.Height - outer.Height) / 2}
+          : peer_probe::Point{40, 30};
+  EXPECT_EQ(peer_probe::Place(form), expected);
+}
+
+// The platform places the window when it makes it; showing it must not move it.
+TEST_F(PositionTest, DefaultLeavesThePlaceToThePlatform) {
+  form_ = std::make_unique<TProbeForm>(nullptr);
+  form_->ReadForm(TProbeForm::Published, Definition("  Position = poDefault\n", ""), "probe");
+  form_->CreatePeer();
+  const peer_probe::Point before = peer_probe::Place(*form_);
+  form_->Show();
+  const peer_probe::Point after = peer_probe::Place(*form_);
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PositionTest,
+                         ::testing::Values(PositionCase{"poDesigned", false},
+                                           PositionCase{"poScreenCenter", true},
+                                           PositionCase{"poDesktopCenter", true},
+                                           PositionCase{"poMainFormCenter", true}));
+
+// ---------------------------------------------------------------------------------------------
+// The panel's edge and bevels
+
+// What a pixel should be: the panel's own white, or a system colour of the bevels.
+enum Shade { F, H, S };
+
+struct BevelCase {
+  const char* name;
+  const char* settings;
+  // From the left edge rightwards, and from the right edge leftwards, on the middle row; the same
+  // from the top and the bottom on the middle column.
+  std::vector<Shade> from_near_edge, from_far_edge;
+};
+
+class BevelTest : public ShownForm, public ::testing::TestWithParam<BevelCase> {
+ protected:
+  static void SetUpTestSuite() { ShownForm::SetUpTestSuite(); }
+  static void TearDownTestSuite() { ShownForm::TearDownTestSuite(); }
+
+  std::uint32_t Expected(Shade shade) {
+    return Drawn(shade == F ? clWhite : shade == H ? clBtnHighlight : clBtnShadow);
+  }
+};
+
+TEST_P(BevelTest, EdgesAreDrawnLayerByLayer) {
+  const BevelCase& c = GetParam();
+  TProbeForm& form = Show("", c.settings);
+  const peer_probe::Picture picture = peer_probe::Capture(*form.Panel1);
+  ASSERT_EQ(picture.Width, 40);
+  ASSERT_EQ(picture.Height, 20);
+  for (size_t i = 0; i < c.from_near_edge.size(); ++i) {
+    const int at = static_cast<int>(i);
+    const std::uint32_t expected = Expected(c.from_near_edge[i]);
+    EXPECT_EQ(picture.At(at, 10), expected) << "left, " << at << " in";
+    EXPECT_EQ(picture.At(20, at), expected) << "top, " << at << " in";
+  }
+  for (size_t i = 0; i < c.from_far_edge.size(); ++i) {
+    const int at = static_cast<int>(i);
+    const std::uint32_t expected = Expected(c.from_far_edge[i]);
+    EXPECT_EQ(picture.At(39 - at, 10), expected) << "right, " << at << " in";
+    EXPECT_EQ(picture.At(20, 19 - at), expected) << "bottom, " << at << " in";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, BevelTest,
+    ::testing::Values(BevelCase{"NoBevel", "    BevelOuter = bvNone\n", {F}, {F}},
+                      BevelCase{"Raised", "", {H, F}, {S, F}},
+                      BevelCase{"Lowered", "    BevelOuter = bvLowered\n", {S, F}, {H, F}},
+                      // The space is the panel's colour, not the black form behind it.
+                      BevelCase{"SpaceOutsideARaisedBevel",
+                                "    BevelOuter = bvSpace\n    BevelInner = bvRaised\n",
+                                {F, H, F},
+                                {F, S, F}},
+                      BevelCase{"RaisedAndLoweredTwoWide",
+                                "    BevelInner = bvLowered\n    BevelWidth = 2\n",
+                                {H, H, S, S, F},
+                                {S, S, H, H, F}},
+                      BevelCase{"TileEdgeAlone",
+                                "    BevelKind = bkTile\n    BevelOuter = bvNone\n",
+                                {S, H, F},
+                                {H, S, F}},
+                      BevelCase{"TileEdgeOutsideARaisedBevel",
+                                "    BevelKind = bkTile\n",
+                                {S, H, H, F},
+                                {H, S, S, F}}),
+    [](const ::testing::TestParamInfo<BevelCase>& param_info) { return param_info.param.name; });
+
+TEST_F(BevelTest, BevelWiderThanThePanelFillsWhatFits) {
+  TProbeForm& form = Show("", "    BevelWidth = 1000\n");
+  const peer_probe::Picture picture = peer_probe::Capture(*form.Panel1);
+  const std::uint32_t light = Expected(H), dark = Expected(S);
+  for (int y = 0; y < picture.Height; ++y)
+    for (int x = 0; x < picture.Width; ++x)
+      ASSERT_TRUE(picture.At(x, y) == light || picture.At(x, y) == dark) << x << ", " << y;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The caption's place in the panel
+
+struct AlignmentCase {
+  const char* alignment;
+  int near_left, near_right;  // where the ink's left or right edge may be, or -1
+  bool centred;
+};
+
+class AlignmentTest : public ShownForm, public ::testing::TestWithParam<AlignmentCase> {
+ protected:
+  static void SetUpTestSuite() { ShownForm::SetUpTestSuite(); }
+  static void TearDownTestSuite() { ShownForm::TearDownTestSuite(); }
+};
+
+TEST_P(AlignmentTest, CaptionSitsByItsAlignmentAndIsCentredVertically) {
+  const AlignmentCase& c = GetParam();
+  // A 100 x 25 panel: inside its one-pixel bevel, columns 1 to 98 and rows 1 to 23.
+  TProbeForm& form = Show("", std::string("    Width = 100\n    Height = 25\n    Caption = '88'\n"
+                                          "    Alignment = ") +
+                                  c.alignment + "\n");
+  const peer_probe::Picture picture = peer_probe::Capture(*form.Panel1);
+  const std::uint32_t face = Drawn(clWhite);
+  int left = 100, right = -1, top = 25, bottom = -1;
+  for (int y = 2; y < 23; ++y)
+    for (int x = 2; x < 98; ++x)
+      if (picture.At(x, y) != face) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, left) << "no caption drawn";
+  if (c.near_left >= 0) {
+    EXPECT_LE(left, c.near_left);
+  }
+  if (c.near_right >= 0) {
+    EXPECT_GE(right, c.near_right);
+  }
+  // Centred within two pixels, whatever the face's side bearings.
+  if (c.centred) {
+    EXPECT_LE(std::abs(left + right - 99), 4) << left << " to " << right;
+  }
+  EXPECT_LE(std::abs(top + bottom - 24), 4) << top << " to " << bottom;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, AlignmentTest,
+                         ::testing::Values(AlignmentCase{"taLeftJustify", 4, -1, false},
+                                           AlignmentCase{"taRightJustify", -1, 95, false},
+                                           AlignmentCase{"taCenter", -1, -1, true}));
+
+// ---------------------------------------------------------------------------------------------
+// Values that no back end shows alike are refused when the definition is read
+
+struct RefusedCase {
+  const char* form_settings;
+  const char* panel_settings;
+  const char* message;
+};
+
+class RefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedTest, DefinitionIsRefusedWithTheLineAndTheValue) {
+  const RefusedCase& c = GetParam();
+  TProbeForm form(nullptr);
+  try {
+    form.ReadForm(TProbeForm::Published, Definition(c.form_settings, c.panel_settings), "probe");
+    ADD_FAILURE() << "accepted";
+  } catch (const EReadError& e) {
+    EXPECT_STREQ(e.what(), c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedTest,
+    ::testing::Values(
+        RefusedCase{"  BorderIcons = [biSystemMenu, biHelp]\n", "",
+                    "probe, line 8: \"BorderIcons\" has no element \"biHelp\"; it takes "
+                    "biSystemMenu, biMinimize, biMaximize"},
+        RefusedCase{"", "    BevelKind = bkSoft\n",
+                    "probe, line 15: \"BevelKind\" needs one of bkNone, bkTile, not \"bkSoft\""},
+        RefusedCase{"", "    BevelKind = bkFlat\n",
+                    "probe, line 15: \"BevelKind\" needs one of bkNone, bkTile, not \"bkFlat\""}));
+
+}  // namespace
