@@ -1,4 +1,7 @@
 // The Qt back end's platform side: the application object, message loop, errors, locale, resources.
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QStringList>
+#include <QUtf8StringView>
 
 #include "Backend.h"
 
@@ -153,6 +157,19 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
+// The decimal separator of the named locale. Where the locale is installed, the C library's
+// data for it, which the desktop's other programs show; Qt's own data only where it is not.
+// The process's own numeric locale is left as it is. A separator in a legacy character set
+// that is not also UTF-8 cannot be shown as it stands, so Qt's data stands in for it too.
+std::string DecimalSeparatorOf(const char* name) {
+  if (const locale_t numeric = newlocale(LC_NUMERIC_MASK, name, nullptr)) {
+    const std::string separator = nl_langinfo_l(RADIXCHAR, numeric);
+    freelocale(numeric);
+    if (!separator.empty() && QUtf8StringView(separator).isValidUtf8()) return separator;
+  }
+  return QLocale(QString::fromLocal8Bit(name)).decimalPoint().toStdString();
+}
+
 }  // namespace
 
 void RegisterResource(std::string_view Name, std::string_view Data) {
@@ -196,15 +213,15 @@ void ReportError(const std::string& Message) {
 std::string ExecutableTitle() { return program_invocation_short_name; }
 
 TFormatSettings UserFormatSettings() {
-  // The numeric conventions come from the first of these that is set, as for any C program.
+  // The locale for numbers is named by the first of these that is set, as the C library reads
+  // them for LC_NUMERIC.
   const char* name = nullptr;
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
     name = std::getenv(variable);
     if (name != nullptr && *name != '\0') break;
   }
   TFormatSettings settings;
-  if (name != nullptr && *name != '\0')
-    settings.DecimalSeparator = QLocale(QString::fromLocal8Bit(name)).decimalPoint().toStdString();
+  if (name != nullptr && *name != '\0') settings.DecimalSeparator = DecimalSeparatorOf(name);
   return settings;
 }
 
