@@ -1,7 +1,11 @@
 // Fonts for the Qt back end: the named family, or one fontconfig stand-in for all the text.
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
+#include <vector>
+
 #include <QHash>
+#include <QSet>
 
 #include "QtBackend.h"
 
@@ -58,7 +62,55 @@ QString FamilyFor(const TFont& font) {
   return family;
 }
 
+// The characters among these that fontconfig's best face for all of them lacks.
+std::vector<char32_t> NotInBestFace(const std::vector<char32_t>& characters) {
+  FcCharSet* wanted = FcCharSetCreate();
+  for (const char32_t c : characters) FcCharSetAddChar(wanted, c);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+  FcCharSetDestroy(wanted);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcCharSet* has = nullptr;
+  if (match != nullptr && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) != FcResultMatch)
+    has = nullptr;
+  std::vector<char32_t> lacking;
+  for (const char32_t c : characters) {
+    if (has == nullptr || FcCharSetHasChar(has, c) == FcFalse) lacking.push_back(c);
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return lacking;
+}
+
 }  // namespace
+
+void ReportMissingGlyphs(const QString& Text) {
+  static bool reported = false;
+  static QSet<char32_t> drawable;
+  if (reported) return;
+  std::vector<char32_t> unknown;
+  for (const char32_t c : Text.toUcs4()) {
+    if (!QChar::isSpace(c) && !drawable.contains(c)) unknown.push_back(c);
+  }
+  if (unknown.empty()) return;
+  // Fontconfig weighs the characters above the family, so one face with all of them is found
+  // where there is one. Qt takes each character a face lacks from another face: ask for those
+  // one at a time.
+  for (const char32_t c : NotInBestFace(unknown)) {
+    if (!NotInBestFace({c}).empty()) {
+      std::fputs(
+          "simple-stopwatch: no installed font can draw some of the window's characters; they "
+          "show as boxes.\n",
+          stderr);
+      reported = true;
+      return;
+    }
+  }
+  for (const char32_t c : unknown) drawable.insert(c);
+}
 
 QFont ToQFont(const TFont& Font) {
   QFont font(FamilyFor(Font));
