@@ -62,27 +62,17 @@ QString FamilyFor(const TFont& font) {
   return family;
 }
 
-// The characters among these that fontconfig's best face for all of them lacks.
-std::vector<char32_t> NotInBestFace(const std::vector<char32_t>& characters) {
-  FcCharSet* wanted = FcCharSetCreate();
-  for (const char32_t c : characters) FcCharSetAddChar(wanted, c);
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-  FcCharSetDestroy(wanted);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcCharSet* has = nullptr;
-  if (match != nullptr && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) != FcResultMatch)
-    has = nullptr;
-  std::vector<char32_t> lacking;
-  for (const char32_t c : characters) {
-    if (has == nullptr || FcCharSetHasChar(has, c) == FcFalse) lacking.push_back(c);
+// The characters among these that no installed face has. Qt draws each character a face lacks
+// with another face that has it, so a character is drawable where any face has it; asking
+// each face in turn stops as soon as all are found, far cheaper than a fontconfig match.
+std::vector<char32_t> InNoFace(std::vector<char32_t> characters) {
+  const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
+  for (int i = 0; fonts != nullptr && i < fonts->nfont && !characters.empty(); ++i) {
+    FcCharSet* has = nullptr;
+    if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch) continue;
+    std::erase_if(characters, [has](char32_t c) { return FcCharSetHasChar(has, c) != FcFalse; });
   }
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return lacking;
+  return characters;
 }
 
 }  // namespace
@@ -96,18 +86,13 @@ void ReportMissingGlyphs(const QString& Text) {
     if (!QChar::isSpace(c) && !drawable.contains(c)) unknown.push_back(c);
   }
   if (unknown.empty()) return;
-  // Fontconfig weighs the characters above the family, so one face with all of them is found
-  // where there is one. Qt takes each character a face lacks from another face: ask for those
-  // one at a time.
-  for (const char32_t c : NotInBestFace(unknown)) {
-    if (!NotInBestFace({c}).empty()) {
-      std::fputs(
-          "simple-stopwatch: no installed font can draw some of the window's characters; they "
-          "show as boxes.\n",
-          stderr);
-      reported = true;
-      return;
-    }
+  if (!InNoFace(unknown).empty()) {
+    std::fputs(
+        "simple-stopwatch: no installed font can draw some of the window's characters; they "
+        "show as boxes.\n",
+        stderr);
+    reported = true;
+    return;
   }
   for (const char32_t c : unknown) drawable.insert(c);
 }
