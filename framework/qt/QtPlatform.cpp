@@ -163,7 +163,7 @@ QIcon ApplicationIcon() {
 // that is not also UTF-8 cannot be shown as it stands, so Qt's data stands in for it too.
 std::string DecimalSeparatorOf(const char* name) {
   if (const locale_t numeric = newlocale(LC_NUMERIC_MASK, name, nullptr)) {
-    const std::string separator = nl_langinfo_l(RADIXCHAR, numeric);
+    std::string separator = nl_langinfo_l(RADIXCHAR, numeric);
     freelocale(numeric);
     if (!separator.empty() && QUtf8StringView(separator).isValidUtf8()) return separator;
   }
