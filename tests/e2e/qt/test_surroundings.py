@@ -5,7 +5,6 @@ import contextlib
 import fcntl
 import os
 import subprocess
-import tempfile
 
 import harness
 from harness import START_BUTTON, STOP_BUTTON
@@ -16,10 +15,6 @@ EMPTY_FONT_CONFIGURATION = """<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig></fontconfig>
 """
-
-
-def closed_stderr(test):
-    return harness.CLOSED
 
 
 def pipe_without_reader(test):
@@ -42,6 +37,14 @@ def full_pipe_nobody_reads(test):
             os.write(write_end, b"x" * 4096)
     fcntl.fcntl(write_end, fcntl.F_SETFL, flags)
     return write_end
+
+
+# Standard errors that take no message, each made for a test.
+UNWRITABLE_STDERR = (
+    ("closed", lambda test: harness.CLOSED),
+    ("pipe without reader", pipe_without_reader),
+    ("full pipe nobody reads", full_pipe_nobody_reads),
+)
 
 
 def generate_locales(parent, directory, *names):
@@ -71,8 +74,7 @@ class Surroundings(harness.SessionTest):
     def test_standard_error_that_takes_no_message_does_not_stop_the_window(self):
         # Without a sound device the first stop writes a message; the next round shows that the
         # window still handles clicks after it.
-        for name, stderr in (("closed", closed_stderr), ("pipe without reader", pipe_without_reader),
-                             ("full pipe nobody reads", full_pipe_nobody_reads)):
+        for name, stderr in UNWRITABLE_STDERR:
             with self.subTest(name):
                 program = self.launch(alsa_device=harness.MISSING_DEVICE,
                                       stderr=stderr(self)).ready()
@@ -118,11 +120,11 @@ class Surroundings(harness.SessionTest):
                 self.assertRegex(done.stderr, r"\bxcb\b", "the plugins available")
 
     def test_a_missing_font_is_said_once(self):
-        with tempfile.NamedTemporaryFile("w", suffix=".conf", dir=self.session.tmp,
-                                         delete=False) as empty:
-            empty.write(EMPTY_FONT_CONFIGURATION)
+        empty = os.path.join(self.session.tmp, "no-fonts.conf")
+        with open(empty, "w", encoding="utf-8") as config:
+            config.write(EMPTY_FONT_CONFIGURATION)
         for name, env, messages in (("the machine's fonts", {}, 0),
-                                    ("no font at all", {"FONTCONFIG_FILE": empty.name}, 1)):
+                                    ("no font at all", {"FONTCONFIG_FILE": empty}, 1)):
             with self.subTest(name):
                 program = self.launch(env=env).ready()
                 # The display's characters are new ones after the captions': still said once.
