@@ -84,7 +84,7 @@ class Surroundings(harness.SessionTest):
     def test_losing_the_display_ends_with_one_line_and_code_1(self):
         # An own X server for each case, killed under the program: idle, or while the tone holds
         # it (the tone's file appears when the tone opens its device, 800 ms before it ends).
-        # A session sets DISPLAY for the tools: the class's own must have it back.
+        # Each new X server becomes DISPLAY for the tools: the class's own must have it back.
         self.addCleanup(os.environ.__setitem__, "DISPLAY", os.environ["DISPLAY"])
         for mid_tone in (False, True):
             with self.subTest(mid_tone=mid_tone):
@@ -138,7 +138,7 @@ class Surroundings(harness.SessionTest):
 
     def test_separator_is_the_c_librarys_where_the_locale_is_installed(self):
         # Private locale directories: one where the Arabic-script locales are installed, one
-        # where they are not; both have C.UTF-8, the session's own locale.
+        # where they are not; both have C.UTF-8, the locale the tests run the program in.
         installed = generate_locales(self.session.tmp, "installed", "C", "ar_EG", "ps_AF")
         missing = generate_locales(self.session.tmp, "missing", "C")
         cases = [
