@@ -42,6 +42,10 @@ QColor ToQColor(TColor Color);
 // best match fontconfig offers for it with the font's language, so that one face draws all text.
 QFont ToQFont(const TFont& Font);
 
+// Says once, on standard error, when no installed font has some of the characters of a text
+// the window shows: they would be drawn as boxes, and nothing else tells the user why.
+void ReportMissingGlyphs(const QString& Text);
+
 // The widget of the form that holds the control.
 inline QWidget* ParentWidget(const TControl& Control) {
   return static_cast<QWidget*>(Control.Parent()->Handle());
@@ -65,7 +69,9 @@ class ChildPeer : public ControlPeer {
     if (widget_ == nullptr) return;
     widget_->setGeometry(control_.Left(), control_.Top(), control_.Width(), control_.Height());
     widget_->setFont(ToQFont(control_.EffectiveFont()));
-    widget_->setText(QString::fromStdString(control_.Caption()));
+    const QString caption = QString::fromStdString(control_.Caption());
+    widget_->setText(caption);
+    ReportMissingGlyphs(caption);
   }
 
   void Repaint() override {

@@ -1,7 +1,11 @@
 // Fonts for the Qt back end: the named family, or one fontconfig stand-in for all the text.
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
+#include <vector>
+
 #include <QHash>
+#include <QSet>
 
 #include "QtBackend.h"
 
@@ -58,7 +62,40 @@ QString FamilyFor(const TFont& font) {
   return family;
 }
 
+// The characters among these that no installed face has. Qt draws each character a face lacks
+// with another face that has it, so a character is drawable where any face has it; asking
+// each face in turn stops as soon as all are found, far cheaper than a fontconfig match.
+std::vector<char32_t> InNoFace(std::vector<char32_t> characters) {
+  const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
+  for (int i = 0; fonts != nullptr && i < fonts->nfont && !characters.empty(); ++i) {
+    FcCharSet* has = nullptr;
+    if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch) continue;
+    std::erase_if(characters, [has](char32_t c) { return FcCharSetHasChar(has, c) != FcFalse; });
+  }
+  return characters;
+}
+
 }  // namespace
+
+void ReportMissingGlyphs(const QString& Text) {
+  static bool reported = false;
+  static QSet<char32_t> drawable;
+  if (reported) return;
+  std::vector<char32_t> unknown;
+  for (const char32_t c : Text.toUcs4()) {
+    if (!QChar::isSpace(c) && !drawable.contains(c)) unknown.push_back(c);
+  }
+  if (unknown.empty()) return;
+  if (!InNoFace(unknown).empty()) {
+    std::fputs(
+        "simple-stopwatch: no installed font can draw some of the window's characters; they "
+        "show as boxes.\n",
+        stderr);
+    reported = true;
+    return;
+  }
+  for (const char32_t c : unknown) drawable.insert(c);
+}
 
 QFont ToQFont(const TFont& Font) {
   QFont font(FamilyFor(Font));

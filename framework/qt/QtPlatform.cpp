@@ -1,39 +1,104 @@
 // The Qt back end's platform side: the application object, message loop, errors, locale, resources.
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLocale>
 #include <QPixmap>
+#include <QStringList>
+#include <QUtf8StringView>
 
 #include "Backend.h"
 
 namespace backend {
 namespace {
 
-std::unique_ptr<QApplication> application;
+// Not a static object: Qt's X11 plugin leaves with exit() when it loses the display, and exit
+// would then destroy a static application under the forms that still use it. FinalizePlatform
+// deletes it once the forms are gone.
+QApplication* application = nullptr;
 
 // The command line is the program's own business and it reads none: Qt sees only the name.
 int qt_argc = 1;
 char qt_program_name[] = "simple-stopwatch";
 char* qt_argv[] = {qt_program_name, nullptr};
 
-bool starting = false;
+struct QtMessage {
+  std::string category;
+  QString text;
+};
 
-// While Qt starts, a fatal message means it found no display to work on; Qt would abort after
-// it. Say so in one sentence and leave with an error code instead.
-void StartupMessages(QtMsgType type, const QMessageLogContext& /*context*/,
-                     const QString& /*text*/) {
-  if (type != QtFatalMsg || !starting) return;
-  std::fputs("simple-stopwatch: no display could be opened; start it from a graphical session.\n",
-             stderr);
+// What Qt said while it started, kept in case it fails: its warnings give the reason.
+std::vector<QtMessage>* startup_messages = nullptr;
+
+// A message of Qt's as part of a line: its line breaks and final full stop dropped.
+QString Clause(const QString& text) {
+  QString clause = text.simplified();
+  if (clause.endsWith(u'.')) clause.chop(1);
+  return clause;
+}
+
+// A plain missing display: the X11 plugin, the only one tried, found no display to connect to.
+bool NoDisplayToConnectTo() {
+  int plugins_failed = 0;
+  bool display_missing = false;
+  for (const QtMessage& message : *startup_messages) {
+    if (message.category == "qt.qpa.plugin") ++plugins_failed;
+    if (message.category == "qt.qpa.xcb" &&
+        message.text.startsWith(u"could not connect to display"))
+      display_missing = true;
+  }
+  return display_missing && plugins_failed == 1;
+}
+
+// While Qt starts, its messages are kept; a fatal one means no platform plugin could start, and
+// Qt would abort after it. Say why, in one sentence for a plain missing display, else in Qt's
+// words (what failed, then which plugins there are), and leave with an error code instead.
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    startup_messages->push_back({context.category != nullptr ? context.category : "", text});
+    return;
+  }
+  if (NoDisplayToConnectTo()) {
+    std::fputs("simple-stopwatch: no display could be opened; start it from a graphical session.\n",
+               stderr);
+    std::_Exit(1);
+  }
+  const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+  QStringList reasons;
+  for (const QtMessage& message : *startup_messages) reasons << Clause(message.text);
+  reasons.removeAll(QString());
+  if (reasons.isEmpty()) reasons << Clause(lines.value(0));
+  std::fprintf(stderr, "simple-stopwatch: Qt could not start: %s.\n",
+               qPrintable(reasons.join(QStringLiteral("; "))));
+  // Qt ends with the platform plugins there are to choose from.
+  if (lines.size() > 1) std::fprintf(stderr, "simple-stopwatch: %s\n", qPrintable(lines.last()));
   std::_Exit(1);
+}
+
+// Once running, the X11 plugin reports a lost display in a warning, then Qt or Xlib prints more
+// and calls exit(). End here instead, with one line and without running exit handlers under
+// the windows that are still up.
+QtMessageHandler qt_messages = nullptr;
+
+void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(u"The X11 connection broke")) {
+    std::fputs("simple-stopwatch: the connection to the display was lost; the program ends.\n",
+               stderr);
+    std::_Exit(1);
+  }
+  qt_messages(type, context, text);
 }
 
 std::map<std::string, std::string_view, std::less<>>& Resources() {
@@ -92,6 +157,19 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
+// The decimal separator of the named locale. Where the locale is installed, the C library's
+// data for it, which the desktop's other programs show; Qt's own data only where it is not.
+// The process's own numeric locale is left as it is. A separator in a legacy character set
+// that is not also UTF-8 cannot be shown as it stands, so Qt's data stands in for it too.
+std::string DecimalSeparatorOf(const char* name) {
+  if (const locale_t numeric = newlocale(LC_NUMERIC_MASK, name, nullptr)) {
+    std::string separator = nl_langinfo_l(RADIXCHAR, numeric);
+    freelocale(numeric);
+    if (!separator.empty() && QUtf8StringView(separator).isValidUtf8()) return separator;
+  }
+  return QLocale(QString::fromLocal8Bit(name)).decimalPoint().toStdString();
+}
+
 }  // namespace
 
 void RegisterResource(std::string_view Name, std::string_view Data) {
@@ -107,11 +185,12 @@ void InitializePlatform() {
   // Where the user's locale is not installed, the C library falls back to plain ASCII, and the
   // window title the window manager reads would be garbled: keep UTF-8 for the characters.
   if (std::setlocale(LC_ALL, "") == nullptr) std::setlocale(LC_CTYPE, "C.UTF-8");
-  const QtMessageHandler previous = qInstallMessageHandler(StartupMessages);
-  starting = true;
-  application = std::make_unique<QApplication>(qt_argc, qt_argv);
-  starting = false;
-  qInstallMessageHandler(previous);
+  std::vector<QtMessage> messages;
+  startup_messages = &messages;
+  qt_messages = qInstallMessageHandler(StartupMessages);
+  application = new QApplication(qt_argc, qt_argv);
+  qInstallMessageHandler(RunningMessages);
+  startup_messages = nullptr;
   // The framework ends the loop when the main form closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
@@ -122,7 +201,10 @@ void RunMessageLoop() { QApplication::exec(); }
 
 void QuitMessageLoop() { QCoreApplication::quit(); }
 
-void FinalizePlatform() { application.reset(); }
+void FinalizePlatform() {
+  delete application;
+  application = nullptr;
+}
 
 void ReportError(const std::string& Message) {
   std::fprintf(stderr, "simple-stopwatch: %s\n", Message.c_str());
@@ -131,15 +213,15 @@ void ReportError(const std::string& Message) {
 std::string ExecutableTitle() { return program_invocation_short_name; }
 
 TFormatSettings UserFormatSettings() {
-  // The numeric conventions come from the first of these that is set, as for any C program.
+  // The locale for numbers is named by the first of these that is set, as the C library reads
+  // them for LC_NUMERIC.
   const char* name = nullptr;
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
     name = std::getenv(variable);
     if (name != nullptr && *name != '\0') break;
   }
   TFormatSettings settings;
-  if (name != nullptr && *name != '\0')
-    settings.DecimalSeparator = QLocale(QString::fromLocal8Bit(name)).decimalPoint().toStdString();
+  if (name != nullptr && *name != '\0') settings.DecimalSeparator = DecimalSeparatorOf(name);
   return settings;
 }
 

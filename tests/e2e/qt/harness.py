@@ -106,6 +106,9 @@ def file_device(wav_path):
 # An ALSA default device that cannot be opened: a machine without sound.
 MISSING_DEVICE = 'type hw\ncard "NoSuchSoundCard"'
 
+# For Session.launch: the program starts with its standard error closed.
+CLOSED = object()
+
 
 class Session:
     """An X server of 1024x768 (optionally with openbox) and an accessibility bus."""
@@ -160,7 +163,7 @@ class Session:
     def _start_x_server(self):
         read_end, write_end = os.pipe()
         try:
-            self._spawn(
+            self.x_server = self._spawn(
                 # -noreset: the server would reset each time its last client left, and a
                 # client connecting meanwhile (openbox, after the probes of the bus start)
                 # would find no display.
@@ -174,6 +177,11 @@ class Session:
             os.close(read_end)
             with contextlib.suppress(OSError):
                 os.close(write_end)
+
+    def kill_x_server(self):
+        """Ends the X server at once, as a crash or a lost remote connection would."""
+        self.x_server.kill()
+        self.x_server.wait(TIMEOUT)
 
     def _start_accessibility_bus(self):
         # In a group of its own, so that its bus daemon and registry end with it.
@@ -197,9 +205,10 @@ class Session:
 
         poll(managing, "openbox to manage the screen")
 
-    def launch(self, args=(), env=None, alsa_device=None):
-        """Starts the program; it is ended when the session or the test ends."""
-        return Program(self, args, env or {}, alsa_device)
+    def launch(self, args=(), env=None, alsa_device=None, stderr=None):
+        """Starts the program; it is ended when the session or the test ends. Its standard
+        error goes to its log unless `stderr` gives a descriptor for it, or CLOSED."""
+        return Program(self, args, env or {}, alsa_device, stderr)
 
 
 class Program:
@@ -207,7 +216,7 @@ class Program:
 
     _runs = 0
 
-    def __init__(self, session, args, env_changes, alsa_device):
+    def __init__(self, session, args, env_changes, alsa_device, stderr):
         Program._runs += 1
         self._session = session
         name = os.path.join(session.tmp, f"run{Program._runs}")
@@ -218,10 +227,13 @@ class Program:
         env["ALSA_CONFIG_PATH"] = alsa_config(name + "-alsa.conf",
                                               alsa_device or file_device(self.tone_file))
         env.update(env_changes)
-        with open(self._stderr_path, "w") as stderr:
+        options = {}
+        if stderr is CLOSED:
+            stderr, options["preexec_fn"] = subprocess.DEVNULL, lambda: os.close(2)
+        with open(self._stderr_path, "w") as log:
             self.process = subprocess.Popen([program_path, *args], env=env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                            stderr=stderr)
+                                            stderr=log if stderr is None else stderr, **options)
         session._cleanup.callback(_stop, self.process)
         self._window = None
         self._accessible = None
@@ -419,8 +431,8 @@ class SessionTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.session.close()
 
-    def launch(self, args=(), env=None, alsa_device=None):
-        program = self.session.launch(args, env, alsa_device)
+    def launch(self, args=(), env=None, alsa_device=None, stderr=None):
+        program = self.session.launch(args, env, alsa_device, stderr)
         self.addCleanup(_stop, program.process)
         return program
 

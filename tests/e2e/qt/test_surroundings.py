@@ -1,0 +1,159 @@
+"""End-to-end: the program among hostile surroundings: standard error closed, dead or full, the
+X server gone, a platform plugin that cannot start, no usable font, locales of the C library."""
+
+import contextlib
+import fcntl
+import os
+import subprocess
+
+import harness
+from harness import START_BUTTON, STOP_BUTTON
+
+PREFIX = "simple-stopwatch: "
+
+EMPTY_FONT_CONFIGURATION = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig></fontconfig>
+"""
+
+
+def pipe_without_reader(test):
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    test.addCleanup(os.close, write_end)
+    return write_end
+
+
+def full_pipe_nobody_reads(test):
+    read_end, write_end = os.pipe()
+    test.addCleanup(os.close, read_end)
+    test.addCleanup(os.close, write_end)
+    # Filled through our own descriptor without blocking, then made blocking again: the program
+    # inherits the same file description, on which a message would wait for a reader for good.
+    flags = fcntl.fcntl(write_end, fcntl.F_GETFL)
+    fcntl.fcntl(write_end, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+    with contextlib.suppress(BlockingIOError):
+        while True:
+            os.write(write_end, b"x" * 4096)
+    fcntl.fcntl(write_end, fcntl.F_SETFL, flags)
+    return write_end
+
+
+# Standard errors that take no message, each made for a test.
+UNWRITABLE_STDERR = (
+    ("closed", lambda test: harness.CLOSED),
+    ("pipe without reader", pipe_without_reader),
+    ("full pipe nobody reads", full_pipe_nobody_reads),
+)
+
+
+def generate_locales(parent, directory, *names):
+    """A directory for LOCPATH with the UTF-8 locales of the names, built from their sources."""
+    directory = os.path.join(parent, directory)
+    os.mkdir(directory)
+    for name in names:
+        subprocess.run(["localedef", "-i", name, "-f", "UTF-8",
+                        os.path.join(directory, name + ".utf8")],
+                       check=True, capture_output=True, timeout=120)
+    return directory
+
+
+def lines(text):
+    return text.strip().splitlines()
+
+
+class Surroundings(harness.SessionTest):
+    def measure_twice(self, program):
+        """Two rounds of start and stop; each stop shows a value and sounds the tone."""
+        for _ in range(2):
+            program.click(START_BUTTON)
+            program.wait_display("0.000 ")
+            program.click(STOP_BUTTON)
+            harness.seconds(program.wait_display(lambda text: text != "0.000 ", "a measured value"))
+
+    def test_standard_error_that_takes_no_message_does_not_stop_the_window(self):
+        # Without a sound device the first stop writes a message; the next round shows that the
+        # window still handles clicks after it.
+        for name, stderr in UNWRITABLE_STDERR:
+            with self.subTest(name):
+                program = self.launch(alsa_device=harness.MISSING_DEVICE,
+                                      stderr=stderr(self)).ready()
+                self.measure_twice(program)
+                self.assertIsNone(program.process.poll())
+
+    def test_losing_the_display_ends_with_one_line_and_code_1(self):
+        # An own X server for each case, killed under the program: idle, or while the tone holds
+        # it (the tone's file appears when the tone opens its device, 800 ms before it ends).
+        # Each new X server becomes DISPLAY for the tools: the class's own must have it back.
+        self.addCleanup(os.environ.__setitem__, "DISPLAY", os.environ["DISPLAY"])
+        for mid_tone in (False, True):
+            with self.subTest(mid_tone=mid_tone):
+                session = harness.Session()
+                self.addCleanup(session.close)
+                program = session.launch()
+                program.window()
+                if mid_tone:
+                    program.click(START_BUTTON, STOP_BUTTON)
+                    harness.poll(lambda: True if os.path.exists(program.tone_file) else None,
+                                 "the tone to start")
+                session.kill_x_server()
+                # A negative code would be a signal: a crash, perhaps with a core dump.
+                self.assertEqual(program.wait_exit(), 1, program.stderr())
+                said = lines(program.stderr())
+                self.assertEqual(len(said), 1, said)
+                self.assertTrue(said[0].startswith(PREFIX), said)
+
+    def test_a_platform_plugin_that_cannot_start_is_reported_in_qts_words(self):
+        # A typo, and Wayland without a compositor: Qt names the plugin and those available.
+        for platform in ("xbc", "wayland"):
+            with self.subTest(platform=platform):
+                env = dict(self.session.env, QT_QPA_PLATFORM=platform)
+                env.pop("WAYLAND_DISPLAY", None)
+                done = subprocess.run([harness.program_path], env=env, capture_output=True,
+                                      text=True, timeout=harness.TIMEOUT)
+                self.assertEqual(done.returncode, 1, done)
+                said = lines(done.stderr)
+                self.assertIn(len(said), (1, 2), said)
+                for line in said:
+                    self.assertTrue(line.startswith(PREFIX), said)
+                self.assertIn(f'"{platform}"', done.stderr, "the plugin that failed")
+                self.assertRegex(done.stderr, r"\bxcb\b", "the plugins available")
+
+    def test_a_missing_font_is_said_once(self):
+        empty = os.path.join(self.session.tmp, "no-fonts.conf")
+        with open(empty, "w", encoding="utf-8") as config:
+            config.write(EMPTY_FONT_CONFIGURATION)
+        for name, env, messages in (("the machine's fonts", {}, 0),
+                                    ("no font at all", {"FONTCONFIG_FILE": empty}, 1)):
+            with self.subTest(name):
+                program = self.launch(env=env).ready()
+                # The display's characters are new ones after the captions': still said once.
+                self.measure_twice(program)
+                said = lines(program.stderr())
+                self.assertEqual(len(said), messages, said)
+                for line in said:
+                    self.assertTrue(line.startswith(PREFIX), said)
+                    self.assertIn("font", line)
+
+
+    def test_separator_is_the_c_librarys_where_the_locale_is_installed(self):
+        # Private locale directories: one where the Arabic-script locales are installed, one
+        # where they are not; both have C.UTF-8, the locale the tests run the program in.
+        installed = generate_locales(self.session.tmp, "installed", "C", "ar_EG", "ps_AF")
+        missing = generate_locales(self.session.tmp, "missing", "C")
+        cases = [
+            # The C library says ".", where Qt's data would pair U+066B with Arabic digits.
+            (installed, "ar_EG.UTF-8", "0.000 "),
+            (installed, "ps_AF.UTF-8", "0\u066b000 "),
+            # Not installed: Qt's data for the name.
+            (missing, "ar_EG.UTF-8", "0\u066b000 "),
+        ]
+        for locales, name, shown in cases:
+            with self.subTest(name=name, installed=locales == installed):
+                program = self.launch(env={"LOCPATH": locales, "LC_NUMERIC": name}).ready()
+                program.click(START_BUTTON)
+                program.wait_display(shown)
+
+
+if __name__ == "__main__":
+    harness.main()
