@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include "Contrast.h"
 #include "QtBackend.h"
 
 namespace backend {
@@ -46,6 +47,19 @@ Qt::Alignment HorizontalAlignment(TAlignment alignment) {
   return Qt::AlignHCenter;
 }
 
+// A resolved colour in the framework's RGB form, for the contrast rule.
+TColor ToRgb(const QColor& color) {
+  return static_cast<TColor>(color.red()) | static_cast<TColor>(color.green()) << 8 |
+         static_cast<TColor>(color.blue()) << 16;
+}
+
+// The caption's colour: the font's, unless it is hard to read on the panel's own face, as a
+// dark theme's light window text is on a display the form makes white.
+QColor CaptionColor(const TPanel& panel) {
+  return ToQColor(contrast::ReadableText(ToRgb(ToQColor(panel.EffectiveFont().Color)),
+                                         ToRgb(ToQColor(panel.EffectiveColor()))));
+}
+
 // A QLabel underneath, so that screen readers read the panel as text with its caption; the
 // drawing is all our own.
 class PanelWidget : public QLabel {
@@ -67,7 +81,7 @@ class PanelWidget : public QLabel {
     rect = Bevel(painter, rect, panel_.BevelOuter, panel_.BevelWidth);
     rect = Bevel(painter, rect, panel_.BevelInner, panel_.BevelWidth);
     painter.fillRect(rect, ToQColor(panel_.EffectiveColor()));
-    painter.setPen(ToQColor(panel_.EffectiveFont().Color));
+    painter.setPen(CaptionColor(panel_));
     painter.setFont(font());
     QTextOption option(HorizontalAlignment(panel_.Alignment) | Qt::AlignVCenter);
     // The caption's trailing blank is part of what is shown: it keeps the digits off the edge.
