@@ -1,5 +1,8 @@
 """End-to-end: the program in a Wayland session without any X server, under weston."""
 
+import contextlib
+import subprocess
+
 import harness
 from harness import CLIENT_HEIGHT, CLIENT_WIDTH, seconds
 from weston import CLOSE_BOX_FROM_RIGHT, CLOSE_BOX_FROM_TOP, WestonSession
@@ -30,9 +33,17 @@ class WaylandAlone(harness.SessionTest):
                                                 "the window on weston's screen")
         self.assertGreater(right - left, CLIENT_WIDTH, "no frame around the window")
         self.assertGreater(bottom - top, CLIENT_HEIGHT, "no frame around the window")
-        harness.run("xdotool", "mousemove", str(right - CLOSE_BOX_FROM_RIGHT),
-                    str(top + CLOSE_BOX_FROM_TOP), "click", "1")
-        self.assertEqual(program.wait_exit(), 0, program.stderr())
+        box = str(right - CLOSE_BOX_FROM_RIGHT), str(top + CLOSE_BOX_FROM_TOP)
+
+        def closed():
+            # A click that reaches the window before it has the pointer's focus is lost: again.
+            harness.run("xdotool", "mousemove", *box, "click", "1")
+            with contextlib.suppress(subprocess.TimeoutExpired):
+                return program.process.wait(1)
+            return None
+
+        self.assertEqual(harness.poll(closed, f"the program to exit on clicks at {box}"), 0,
+                         program.stderr())
 
 
 if __name__ == "__main__":

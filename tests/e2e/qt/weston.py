@@ -80,16 +80,25 @@ class WestonSession(harness.Session):
         """Left, top, right, bottom of the program's frame on weston's screen, or None.
 
         Qt's own Wayland frame and the window share the window colour, which neither weston's
-        background nor its bar has.
+        background nor its bar has; the rows of the frame hold long runs of it, and the pointer
+        never does.
         """
         data = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
                               capture_output=True, check=True, timeout=harness.TIMEOUT).stdout
         row = SCREEN_WIDTH * 3
-        columns, rows = [], []
+        run = WINDOW_COLOUR * 100
+        lefts, rights, rows = [], [], []
         for y in range(SHELL_PANEL_HEIGHT, SCREEN_HEIGHT):
             line = data[y * row:(y + 1) * row]
-            found = [x for x in range(SCREEN_WIDTH) if line[x * 3:x * 3 + 3] == WINDOW_COLOUR]
-            if found:
-                columns += (found[0], found[-1])
-                rows.append(y)
-        return (min(columns), rows[0], max(columns), rows[-1]) if rows else None
+            start = line.find(run)
+            while start != -1 and start % 3:  # a run that starts on a pixel's edge
+                start = line.find(run, start + 1)
+            if start == -1:
+                continue
+            end = start + len(run)
+            while line[end:end + 3] == WINDOW_COLOUR:
+                end += 3
+            lefts.append(start // 3)
+            rights.append(end // 3 - 1)
+            rows.append(y)
+        return (min(lefts), rows[0], max(rights), rows[-1]) if rows else None
