@@ -4,6 +4,7 @@
 #include <QTextOption>
 
 #include "Appearance.h"
+#include "Contrast.h"
 #include "QtBackend.h"
 
 namespace backend {
@@ -23,6 +24,19 @@ Qt::Alignment HorizontalAlignment(TAlignment alignment) {
       break;
   }
   return Qt::AlignHCenter;
+}
+
+// A resolved colour in the framework's RGB form, for the contrast rule.
+TColor ToRgb(const QColor& color) {
+  return static_cast<TColor>(color.red()) | static_cast<TColor>(color.green()) << 8 |
+         static_cast<TColor>(color.blue()) << 16;
+}
+
+// The caption's colour: the font's, unless it is hard to read on the panel's own face, as a
+// dark theme's light window text is on a display the form makes white.
+QColor CaptionColor(const TPanel& panel) {
+  return ToQColor(contrast::ReadableText(ToRgb(ToQColor(panel.EffectiveFont().Color)),
+                                         ToRgb(ToQColor(panel.EffectiveColor()))));
 }
 
 // A QLabel underneath, so that screen readers read the panel as text with its caption; the
@@ -46,7 +60,7 @@ class PanelWidget : public QLabel {
     for (const appearance::Fill& fill : look.Fills)
       painter.fillRect(ToQRect(fill.Area), ToQColor(fill.Color));
     const QRect rect = ToQRect(look.CaptionArea);
-    painter.setPen(ToQColor(panel_.EffectiveFont().Color));
+    painter.setPen(CaptionColor(panel_));
     painter.setFont(font());
     QTextOption option(HorizontalAlignment(panel_.Alignment) | Qt::AlignVCenter);
     // The caption's trailing blank is part of what is shown: it keeps the digits off the edge.

@@ -170,6 +170,17 @@ std::string DecimalSeparatorOf(const char* name) {
   return QLocale(QString::fromLocal8Bit(name)).decimalPoint().toStdString();
 }
 
+// In a Wayland session that also has an X server (XWayland, which GNOME and KDE start), runs
+// through X11: there the window is centred where the program puts it, its frame offers only the
+// boxes it asks for and shows the whole title, none of which Wayland lets a program ask for.
+// Where no X server answers, or there is none, Wayland serves. A platform the user names wins.
+void ChooseDisplayPlatform() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+  if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland")
+    return;
+  qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb;wayland");
+}
+
 }  // namespace
 
 void RegisterResource(std::string_view Name, std::string_view Data) {
@@ -182,6 +193,7 @@ std::string_view FindResourceData(std::string_view Name) {
 }
 
 void InitializePlatform() {
+  ChooseDisplayPlatform();
   // Where the user's locale is not installed, the C library falls back to plain ASCII, and the
   // window title the window manager reads would be garbled: keep UTF-8 for the characters.
   if (std::setlocale(LC_ALL, "") == nullptr) std::setlocale(LC_CTYPE, "C.UTF-8");

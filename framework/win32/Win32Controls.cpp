@@ -1,5 +1,6 @@
 // The Win32 controls: the system push button for TButton, a window class of ours for TPanel.
 #include "Appearance.h"
+#include "Contrast.h"
 #include "Win32Backend.h"
 
 #include <map>
@@ -133,7 +134,10 @@ class PanelWindow : public backend::ControlPeer {
     const std::wstring caption = Widen(panel_.Caption());
     HGDIOBJ previous_font = SelectObject(Dc, font_.Get());
     SetBkMode(Dc, TRANSPARENT);
-    SetTextColor(Dc, ToColorRef(panel_.EffectiveFont().Color));
+    // The font's colour, unless it is hard to read on the face, as a high-contrast scheme's
+    // white window text is on a display the form makes white.
+    SetTextColor(Dc, contrast::ReadableText(ToColorRef(panel_.EffectiveFont().Color),
+                                            ToColorRef(panel_.EffectiveColor())));
     DrawTextW(Dc, caption.c_str(), static_cast<int>(caption.size()), &area,
               AlignmentFlag(panel_.Alignment) | DT_VCENTER | DT_SINGLELINE);
     SelectObject(Dc, previous_font);

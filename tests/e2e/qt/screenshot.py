@@ -1,6 +1,6 @@
-"""Takes the README's picture: the real window in its openbox frame, showing a measured value.
+"""Takes the README's pictures: the real window in its openbox frame, showing a measured value.
 
-Usage: /usr/bin/python3 screenshot.py PATH-TO-simple-stopwatch OUTPUT.png
+Usage: /usr/bin/python3 screenshot.py PATH-TO-simple-stopwatch OUTPUT.png [dark]
 """
 
 import os
@@ -10,17 +10,18 @@ import time
 
 sys.dont_write_bytecode = True
 import harness  # noqa: E402  (after the line above, so no byte code lands in the source tree)
+from test_dark_theme import DARK_THEME  # noqa: E402
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["dark"]):
         sys.exit(__doc__.splitlines()[2])
     harness.enter_private_bus()
     harness.program_path = os.path.abspath(sys.argv[1])
     output = os.path.abspath(sys.argv[2])
     session = harness.Session(window_manager=True)
     try:
-        program = session.launch().ready()
+        program = session.launch(env=DARK_THEME if sys.argv[3:] else None).ready()
         program.click(harness.START_BUTTON)
         program.wait_display("0.000 ")
         time.sleep(1.2)

@@ -9,10 +9,12 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
+#include "Contrast.h"
 #include "MainWindowFixture.h"
 
 namespace {
@@ -115,6 +117,110 @@ TEST_F(MainWindowTest, DisplayIsWhiteAndReadsItsCaption) {
   // Inside the two-pixel edge and the one-pixel bevel, the display is white.
   EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::white));
   EXPECT_EQ(Widget(Form1->Panel1)->property("text").toString(), QString("0.000 "));
+}
+
+TColor ToRgb(const QColor& color) {
+  return static_cast<TColor>(color.red()) | static_cast<TColor>(color.green()) << 8 |
+         static_cast<TColor>(color.blue()) << 16;
+}
+
+// What the display shows: its face, and the pixel of the caption that stands out most from it.
+struct Ink {
+  QColor face, text;
+  int other_pixels = 0;  // neither face nor text: blends, or a second colour
+};
+
+// Drawn without antialiasing, every pixel of the caption has exactly the colour it is drawn in.
+Ink DisplayInk() {
+  Form1->Button1->Click();  // a caption of digits
+  QWidget* panel = Widget(Form1->Panel1);
+  QFont font = panel->font();
+  font.setStyleStrategy(QFont::NoAntialias);
+  panel->setFont(font);
+  const QImage image = panel->grab().toImage();
+  Ink ink{image.pixelColor(4, 4), image.pixelColor(4, 4)};
+  // Inside the two-pixel edge and the one-pixel bevel.
+  for (int y = 3; y < image.height() - 3; ++y)
+    for (int x = 3; x < image.width() - 3; ++x)
+      if (contrast::Ratio(ToRgb(image.pixelColor(x, y)), ToRgb(ink.face)) >
+          contrast::Ratio(ToRgb(ink.text), ToRgb(ink.face)))
+        ink.text = image.pixelColor(x, y);
+  for (int y = 3; y < image.height() - 3; ++y)
+    for (int x = 3; x < image.width() - 3; ++x)
+      if (image.pixelColor(x, y) != ink.face && image.pixelColor(x, y) != ink.text)
+        ++ink.other_pixels;
+  return ink;
+}
+
+// Sets the application's palette for a test and puts the old one back, also on failure.
+class ThemePalette {
+ public:
+  ThemePalette(QColor window, QColor text, QColor light, QColor dark) {
+    QPalette palette = saved_;
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+      palette.setColor(role, window);
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+      palette.setColor(role, text);
+    palette.setColor(QPalette::Light, light);
+    palette.setColor(QPalette::Dark, dark);
+    QApplication::setPalette(palette);
+  }
+  ~ThemePalette() { QApplication::setPalette(saved_); }
+  ThemePalette(const ThemePalette&) = delete;
+  ThemePalette& operator=(const ThemePalette&) = delete;
+
+ private:
+  const QPalette saved_ = QApplication::palette();
+};
+
+TEST_F(MainWindowTest, DisplayTextStaysReadableOnTheWhiteFaceUnderEveryTheme) {
+  struct Theme {
+    const char* name;
+    QColor window, text, light, dark;
+  };
+  for (const Theme& theme : {
+           Theme{"dark", QColor(0x35, 0x35, 0x35), QColor(0xEE, 0xEE, 0xEE),
+                 QColor(0x50, 0x50, 0x50), QColor(0x1B, 0x1B, 0x1B)},
+           Theme{"high contrast", Qt::black, Qt::white, Qt::white, QColor(0x80, 0x80, 0x80)},
+           Theme{"yellow text", Qt::black, Qt::yellow, Qt::white, QColor(0x80, 0x80, 0x80)},
+       }) {
+    SCOPED_TRACE(theme.name);
+    const ThemePalette palette(theme.window, theme.text, theme.light, theme.dark);
+    const Ink ink = DisplayInk();
+    EXPECT_EQ(ink.face, QColor(Qt::white));
+    EXPECT_EQ(ink.text, QColor(Qt::black));
+    EXPECT_GE(contrast::Ratio(ToRgb(ink.text), ToRgb(ink.face)), contrast::kReadableRatio)
+        << ink.text.name().toStdString() << " on " << ink.face.name().toStdString();
+  }
+}
+
+TEST_F(MainWindowTest, ReadableTextColoursAreDrawnAsTheThemeGivesThem) {
+  // The light look the program has always had, and a readable colour of the user's own.
+  const Ink classic = DisplayInk();
+  EXPECT_EQ(classic.text, QApplication::palette().color(QPalette::WindowText));
+  EXPECT_EQ(classic.other_pixels, 0);
+  const ThemePalette navy(QColor(0xEF, 0xEF, 0xEF), QColor(0, 0, 0x80), Qt::white,
+                          QColor(0xA0, 0xA0, 0xA0));
+  const Ink own = DisplayInk();
+  EXPECT_EQ(own.text, QColor(0, 0, 0x80));
+  EXPECT_EQ(own.other_pixels, 0);
+}
+
+TEST_F(MainWindowTest, DisplayEdgeStandsOutUnderADarkTheme) {
+  const ThemePalette palette(QColor(0x35, 0x35, 0x35), QColor(0xEE, 0xEE, 0xEE),
+                             QColor(0x50, 0x50, 0x50), QColor(0x1B, 0x1B, 0x1B));
+  Form1->Panel1->Update();
+  const QImage image = Widget(Form1->Panel1)->grab().toImage();
+  const QColor window = QApplication::palette().color(QPalette::Window);
+  // Across the left edge, from the window's side to the face: some line differs from each.
+  double from_window = 1, from_face = 1;
+  for (int x = 0; x < 3; ++x) {
+    const TColor pixel = ToRgb(image.pixelColor(x, 12));
+    from_window = std::max(from_window, contrast::Ratio(pixel, ToRgb(window)));
+    from_face = std::max(from_face, contrast::Ratio(pixel, clWhite));
+  }
+  EXPECT_GE(from_window, 1.5);
+  EXPECT_GE(from_face, 3.0);
 }
 
 // Wayland desktops find the window's menu entry, and its icon, by the desktop file name.

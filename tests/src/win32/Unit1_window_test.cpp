@@ -1,5 +1,6 @@
 // Tests of what the Win32 back end makes of the main window: styles, places, fonts, keyboard,
 // locale, painting and closing, seen from inside the process.
+#include "Contrast.h"
 #include "MainWindowFixture.h"
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -241,6 +243,81 @@ TEST_F(MainWindowTest, DisplayIsWhiteInsideAnEtchedEdgeAndARaisedBevel) {
   EXPECT_EQ(PixelOf(panel, 50, 22), GetSysColor(COLOR_BTNSHADOW));
   // The face.
   EXPECT_EQ(PixelOf(panel, 5, 5), RGB(255, 255, 255));
+}
+
+// Sets system colours for a test, as a colour scheme of the user's would, and puts the old
+// ones back, also on failure.
+class SystemColours {
+ public:
+  SystemColours(std::initializer_list<int> elements, std::initializer_list<COLORREF> colours)
+      : elements_(elements), colours_(colours) {
+    for (int element : elements_) saved_.push_back(GetSysColor(element));
+    SetSysColors(static_cast<int>(elements_.size()), elements_.data(), colours_.data());
+  }
+  ~SystemColours() {
+    SetSysColors(static_cast<int>(elements_.size()), elements_.data(), saved_.data());
+  }
+  SystemColours(const SystemColours&) = delete;
+  SystemColours& operator=(const SystemColours&) = delete;
+
+ private:
+  std::vector<int> elements_;
+  std::vector<COLORREF> colours_, saved_;
+};
+
+// The display's face, and the pixel of its caption that stands out most from it.
+struct Ink {
+  COLORREF face, text;
+};
+
+Ink DisplayInk(HWND panel) {
+  Ink ink{PixelOf(panel, 5, 5), PixelOf(panel, 5, 5)};
+  for (int y = 3; y <= 21; ++y)
+    for (int x = 3; x <= 101; ++x) {
+      const COLORREF pixel = PixelOf(panel, x, y);
+      if (contrast::Ratio(pixel, ink.face) > contrast::Ratio(ink.text, ink.face)) ink.text = pixel;
+    }
+  return ink;
+}
+
+TEST_F(MainWindowTest, DisplayTextStaysReadableUnderHighContrastSchemes) {
+  HWND panel = Window(Form1->Panel1);
+  struct Scheme {
+    const char* name;
+    COLORREF text, face, shadow, highlight;
+  };
+  for (const Scheme& scheme : {
+           Scheme{"white on black", RGB(255, 255, 255), RGB(0, 0, 0), RGB(128, 128, 128),
+                  RGB(255, 255, 255)},
+           Scheme{"yellow on black", RGB(255, 255, 0), RGB(0, 0, 0), RGB(128, 128, 128),
+                  RGB(255, 255, 255)},
+           Scheme{"light grey on dark grey", RGB(230, 230, 230), RGB(32, 32, 32), RGB(96, 96, 96),
+                  RGB(160, 160, 160)},
+       }) {
+    SCOPED_TRACE(scheme.name);
+    const SystemColours colours(
+        {COLOR_WINDOWTEXT, COLOR_BTNTEXT, COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
+        {scheme.text, scheme.text, scheme.face, scheme.shadow, scheme.highlight});
+    SendMessageW(Window(Form1->Button1), BM_CLICK, 0, 0);  // a caption of digits
+    const Ink ink = DisplayInk(panel);
+    EXPECT_EQ(ink.face, RGB(255, 255, 255));
+    EXPECT_EQ(ink.text, RGB(0, 0, 0));
+    EXPECT_GE(contrast::Ratio(ink.text, ink.face), contrast::kReadableRatio);
+    // The edge stays visible against the face: its shadow lines are the scheme's.
+    EXPECT_EQ(PixelOf(panel, 0, 12), scheme.shadow);
+    EXPECT_EQ(PixelOf(panel, 102, 12), scheme.shadow);
+  }
+}
+
+TEST_F(MainWindowTest, ReadableTextColoursAreDrawnAsTheSchemeGivesThem) {
+  HWND panel = Window(Form1->Panel1);
+  // The classic look, and a readable colour of the user's own.
+  for (const COLORREF text : {GetSysColor(COLOR_WINDOWTEXT), RGB(0, 0, 128)}) {
+    SCOPED_TRACE(text);
+    const SystemColours colours({COLOR_WINDOWTEXT}, {text});
+    SendMessageW(Window(Form1->Button1), BM_CLICK, 0, 0);
+    EXPECT_EQ(DisplayInk(panel).text, text);
+  }
 }
 
 // The right-most column of the face, left of the bevel, that holds ink of the caption.

@@ -1,0 +1,51 @@
+"""End-to-end: the program in a Wayland session that has XWayland too, under weston."""
+
+import re
+
+import harness
+from harness import CLIENT_HEIGHT, CLIENT_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE
+from test_window import MWM_DECORATIONS, MWM_FUNCTIONS, MWM_HINTS_DECORATIONS, \
+    MWM_HINTS_FUNCTIONS, motif_names
+from weston import WestonSession
+
+
+class WaylandAndX(harness.SessionTest):
+    """Both are there: the program takes XWayland, where its window is the one it designs."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = WestonSession(xwayland=True)
+
+    def test_window_is_an_x_window_centred_with_only_a_close_box(self):
+        program = self.launch().ready()  # found on XWayland's display, or this times out
+        self.assertEqual(program.text_property("_NET_WM_NAME"), TITLE)
+        # weston's X window manager tells no frame size, so the outer size is the client's.
+        extents = program.property("_NET_FRAME_EXTENTS")
+        left, right, top, bottom = (map(int, re.findall(r"\d+", extents.split("=")[1]))
+                                    if extents else (0, 0, 0, 0))
+        hints = program.property("WM_NORMAL_HINTS")
+        place = re.search(r"specified location: (-?\d+), (-?\d+)", hints)
+        self.assertIsNotNone(place, hints)
+        outer_width, outer_height = CLIENT_WIDTH + left + right, CLIENT_HEIGHT + top + bottom
+        self.assertEqual((int(place.group(1)), int(place.group(2))),
+                         ((SCREEN_WIDTH - outer_width) // 2, (SCREEN_HEIGHT - outer_height) // 2))
+        motif = program.property("_MOTIF_WM_HINTS")
+        self.assertIsNotNone(motif, "no Motif hints: the window manager adds every box")
+        flags, functions, decorations = (int(x, 16) for x in motif.split("=")[1].split(",")[:3])
+        self.assertEqual(motif_names(flags, MWM_HINTS_FUNCTIONS, functions, MWM_FUNCTIONS),
+                         {"resize", "move", "close"})
+        shown = motif_names(flags, MWM_HINTS_DECORATIONS, decorations, MWM_DECORATIONS)
+        self.assertFalse(shown & {"minimize", "maximize"}, shown)
+
+    def test_platform_the_user_names_wins(self):
+        program = self.launch(env={"QT_QPA_PLATFORM": "wayland"})
+        program.wait_display("Panel1", "the program on the accessibility bus")
+        program.start_button().queryAction().doAction(0)
+        program.wait_display("0.000 ")
+        # Running and answering, on Wayland: no window of it is on the X server.
+        found = harness.run("xdotool", "search", "--pid", str(program.process.pid), check=False)
+        self.assertEqual(found.split(), [])
+
+
+if __name__ == "__main__":
+    harness.main()
