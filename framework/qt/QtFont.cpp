@@ -1,12 +1,22 @@
 // Fonts for the Qt back end: the named family, or one fontconfig stand-in for all the text.
 #include <fontconfig/fontconfig.h>
 
+#include <system_error>
+#include <thread>
+
 #include <QHash>
 
 #include "QtBackend.h"
 
 namespace backend {
 namespace {
+
+// Fontconfig reads its configuration and its caches at its first use, several milliseconds
+// that would otherwise be spent inside the first match, before the window maps.
+std::jthread& FontconfigLoader() {
+  static std::jthread loader;
+  return loader;
+}
 
 // The language that goes with a Windows-style character set, for choosing a stand-in face.
 const char* LanguageOf(TFontCharset Charset) {
@@ -52,6 +62,8 @@ QString FamilyFor(const TFont& font) {
   const QString key = wanted + QChar(u'\n') + QString::number(font.Charset);
   auto found = resolved.constFind(key);
   if (found != resolved.constEnd()) return *found;
+  // A second configuration loaded alongside the one on its way would only cost more time.
+  if (FontconfigLoader().joinable()) FontconfigLoader().join();
   QString family = FontconfigMatch(font.Name, LanguageOf(font.Charset));
   if (family.isEmpty()) family = wanted;
   resolved.insert(key, family);
@@ -59,6 +71,14 @@ QString FamilyFor(const TFont& font) {
 }
 
 }  // namespace
+
+void PreloadFonts() {
+  try {
+    FontconfigLoader() = std::jthread([] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No thread to spare: fontconfig loads at the first match instead.
+  }
+}
 
 QFont ToQFont(const TFont& Font) {
   QFont font(FamilyFor(Font));

@@ -7,12 +7,16 @@
 #include <map>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QLocale>
 #include <QPixmap>
+#include <QTimer>
 
 #include "Backend.h"
+#include "QtBackend.h"
 
 namespace backend {
 namespace {
@@ -71,26 +75,60 @@ QImage FromBitmap(std::string_view dib) {
   return image;
 }
 
-// The program's icon from its MAINICON resource. Read here rather than through Qt's icon
-// plugin, whose loading pulls in every image format library and delays the window.
-QIcon ApplicationIcon() {
+// One image of the icon file. PNG with format detection off: detection would first load every
+// image format plugin, libjpeg's among them, only to end at the built-in PNG reader.
+QImage DecodeIconImage(std::string_view image) {
+  if (!image.starts_with("\x89PNG")) return FromBitmap(image);
+  QByteArray bytes = QByteArray::fromRawData(image.data(), static_cast<qsizetype>(image.size()));
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
+// The program's icon from its MAINICON resource, with the images up to the given width. Read
+// here rather than through Qt's icon plugin, whose loading pulls in every image format library
+// and delays the window.
+QIcon ApplicationIcon(std::uint32_t largest) {
   const std::string_view data = FindResourceData("MAINICON");
   QIcon icon;
   const std::uint32_t count = ReadLittleEndian(data, 4, 2);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
+    const std::uint32_t width = ReadLittleEndian(data, entry, 1);  // 0 stands for 256
     const std::size_t size = ReadLittleEndian(data, entry + 8, 4);
     const std::size_t offset = ReadLittleEndian(data, entry + 12, 4);
+    if ((width == 0 ? 256 : width) > largest) continue;
     if (offset > data.size() || size > data.size() - offset) continue;
-    const std::string_view image = data.substr(offset, size);
-    const QImage picture = image.starts_with("\x89PNG")
-                               ? QImage::fromData(reinterpret_cast<const uchar*>(image.data()),
-                                                  static_cast<int>(size), "PNG")
-                               : FromBitmap(image);
+    const QImage picture = DecodeIconImage(data.substr(offset, size));
     if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
   }
   return icon;
 }
+
+// The small images go on the window before it maps. The large one takes milliseconds to decode
+// and hundreds of kilobytes to send to the display, so it joins them once the first window has
+// painted: on the first paint of a window, the whole icon is set from the next turn of the
+// loop, after that frame has gone to the display.
+constexpr std::uint32_t kIconBeforeFirstFrame = 48;
+
+class IconAfterFirstFrame : public QObject {
+ public:
+  explicit IconAfterFirstFrame(QObject* parent) : QObject(parent) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+      QCoreApplication::instance()->removeEventFilter(this);
+      QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        Guarded([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
+      });
+      deleteLater();
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -108,6 +146,7 @@ void InitializePlatform() {
   // window title the window manager reads would be garbled: keep UTF-8 for the characters.
   if (std::setlocale(LC_ALL, "") == nullptr) std::setlocale(LC_CTYPE, "C.UTF-8");
   const QtMessageHandler previous = qInstallMessageHandler(StartupMessages);
+  PreloadFonts();
   starting = true;
   application = std::make_unique<QApplication>(qt_argc, qt_argv);
   starting = false;
@@ -115,7 +154,8 @@ void InitializePlatform() {
   // The framework ends the loop when the main form closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
-  QApplication::setWindowIcon(ApplicationIcon());
+  QApplication::setWindowIcon(ApplicationIcon(kIconBeforeFirstFrame));
+  application->installEventFilter(new IconAfterFirstFrame(application.get()));
 }
 
 void RunMessageLoop() { QApplication::exec(); }
