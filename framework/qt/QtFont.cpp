@@ -1,5 +1,7 @@
 // Fonts for the Qt back end: the named family, or one fontconfig stand-in for all the text.
 #include <fontconfig/fontconfig.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <system_error>
 #include <thread>
@@ -74,7 +76,13 @@ QString FamilyFor(const TFont& font) {
 
 void PreloadFonts() {
   try {
-    FontconfigLoader() = std::jthread([] { FcInit(); });
+    FontconfigLoader() = std::jthread([] {
+      // At the lowest priority (Linux gives each thread its own), so that it takes only the
+      // time that the main thread and the display server leave: on a busy machine it would
+      // otherwise slow the very start-up it is there to speed up.
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+      FcInit();
+    });
   } catch (const std::system_error&) {
     // No thread to spare: fontconfig loads at the first match instead.
   }
