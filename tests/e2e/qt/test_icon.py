@@ -9,6 +9,8 @@ import time
 
 import harness
 
+# The icon's pictures as the desktop gets them, one PNG file per size.
+ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "res", "icons")
 SMALL_SIZES = (48, 32, 24, 16)
 ALL_SIZES = (256, *SMALL_SIZES)
 
@@ -111,7 +113,7 @@ def premultiplied(argb):
 
 def picture(size):
     """The ARGB pixels of the icon's picture of that size, as the installed PNG files draw it."""
-    path = os.path.join(os.environ["STOPWATCH_ICONS_DIR"], f"{size}.png")
+    path = os.path.join(ICONS, f"{size}.png")
     raw = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], capture_output=True,
                          check=True, timeout=harness.TIMEOUT).stdout
     return [raw[i + 3] << 24 | raw[i] << 16 | raw[i + 1] << 8 | raw[i + 2]
