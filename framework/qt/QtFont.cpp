@@ -77,9 +77,9 @@ QString FamilyFor(const TFont& font) {
 void PreloadFonts() {
   try {
     FontconfigLoader() = std::jthread([] {
-      // At the lowest priority (Linux gives each thread its own), so that it takes only the
-      // time that the main thread and the display server leave: on a busy machine it would
-      // otherwise slow the very start-up it is there to speed up.
+      // At the lowest priority (Linux gives each thread its own), so that the main thread and
+      // the display server come first wherever they share a processor with it: on a busy
+      // machine it would otherwise slow the very start-up it is there to speed up.
       setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
       FcInit();
     });
