@@ -2,13 +2,13 @@
 // the library's own versions, and what they bring with them, stay out of it.
 //
 // The library's terminate handler prints the escaped exception's demangled type name, which
-// brings in the demangler. Its helpers that throw the standard errors with a message build
+// brings in the demangler. Its functions that throw the standard errors with a message build
 // std::logic_error and its kin, whose messages are copy-on-write strings: a second complete
 // std::string implementation. Here the terminate handler is the framework's one-line report,
 // the errors with a message are the framework's Exception with the same text (every handler
 // catches std::exception and reports its message), and the others are the standard's own.
 //
-// The library keeps all these helpers in one file: should the program come to need one not
+// The library keeps all these functions in one file: should the program come to need one not
 // defined here (std::stoi's, say, or any std::runtime_error), that file is linked as well and
 // the link fails on the duplicates, so define that one here too.
 #include <cstdarg>

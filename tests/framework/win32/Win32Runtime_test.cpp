@@ -1,6 +1,6 @@
 // The run-time parts the Windows executable defines itself: its library errors and the
 // terminate handler it starts with. A program of its own rather than a GoogleTest one: the
-// test framework uses more of the library's throwing helpers, whose own definitions would then
+// test framework uses more of the library's throwing functions, whose own definitions would then
 // clash with these at link time.
 #include <cstdio>
 #include <cstring>
