@@ -19,9 +19,11 @@ set(CMAKE_CXX_FLAGS_INIT "-DUNICODE -D_UNICODE -D_WIN32_WINNT=0x0601 -DWINVER=0x
 set(CMAKE_C_FLAGS_INIT "${CMAKE_CXX_FLAGS_INIT}")
 # The C and C++ run-times and winpthread linked in, so that only system DLLs are imported.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Release at -O2: GCC 12's -O3 warns falsely (-Wrestrict) inside std::string concatenation
-# (GCC bug 105329), and warnings are errors. Release executables ship without symbols.
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags for Release builds")
+# Release for size (-Os): a program that waits for clicks gains nothing from faster code, and
+# the executable is about 40 KB smaller than at -O2. (Not -O3 in any case: GCC 12 warns falsely
+# (-Wrestrict) inside std::string concatenation there, GCC bug 105329, and warnings are
+# errors.) Release executables ship without symbols.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags for Release builds")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
 

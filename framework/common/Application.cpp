@@ -1,4 +1,8 @@
-// The application object, its message loop, and the guard around event handling.
+// The application object, its message loop, the guard around event handling, and the last
+// resort for what nothing caught.
+#include <cstdlib>
+#include <exception>
+
 #include "Backend.h"
 #include "Framework.h"
 #include "Runtime.h"
@@ -37,6 +41,26 @@ void Guarded(const std::function<void()>& Action) noexcept {
   } catch (...) {
     ReportError("An unknown error occurred.");
   }
+}
+
+void ReportTermination() noexcept {
+  // Every handler of the framework catches what it calls; this is the last net, for an
+  // exception thrown through a boundary that lets none pass.
+  try {
+    std::string message = "An internal error stopped the program.";
+    try {
+      if (const std::exception_ptr escaped = std::current_exception())
+        std::rethrow_exception(escaped);
+    } catch (const std::exception& e) {
+      message = std::string("An unexpected error stopped the program: ") + e.what();
+    } catch (...) {
+      message = "An unknown error stopped the program.";
+    }
+    ReportError(message);
+  } catch (...) {
+    // Nothing more can be said.
+  }
+  std::_Exit(EXIT_FAILURE);
 }
 
 }  // namespace backend

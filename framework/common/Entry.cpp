@@ -1,4 +1,6 @@
 // The process entry shared by the back ends: platform up, the program's main block, teardown.
+#include <exception>
+
 #include "Backend.h"
 #include "Framework.h"
 #include "Runtime.h"
@@ -6,6 +8,7 @@
 namespace backend {
 
 int RunProgram() noexcept {
+  std::set_terminate(ReportTermination);
   int exit_code = 0;
   try {
     InitializePlatform();

@@ -10,6 +10,10 @@ namespace backend {
 // reported and the program goes on.
 void Guarded(const std::function<void()>& Action) noexcept;
 
+// The terminate handler: reports an exception that nothing caught in one line, then ends the
+// process with an error code. RunProgram installs it.
+[[noreturn]] void ReportTermination() noexcept;
+
 // The shared process entry: connects to the platform, runs the program's main block, tears the
 // application down. Returns the process's exit code. The back end's main function calls it.
 int RunProgram() noexcept;

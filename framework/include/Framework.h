@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +50,15 @@ class TComponent : public TObject {
 // ---------------------------------------------------------------------------------------------
 // Errors the framework raises
 
-class Exception : public std::runtime_error {
+// The message is a string of the error's own: std::runtime_error's would bring the run-time's
+// second, reference-counted string implementation into a statically linked executable.
+class Exception : public std::exception {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Exception(std::string Message) : message_(std::move(Message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
 };
 // A form definition that cannot be read; the message names the line and the problem.
 class EReadError : public Exception {

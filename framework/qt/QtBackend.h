@@ -46,6 +46,10 @@ QFont ToQFont(const TFont& Font);
 // the window shows: they would be drawn as boxes, and nothing else tells the user why.
 void ReportMissingGlyphs(const QString& Text);
 
+// Starts loading fontconfig's configuration and caches beside the caller, so that the first
+// font match finds them ready instead of waiting for them.
+void PreloadFonts();
+
 // The widget of the form that holds the control.
 inline QWidget* ParentWidget(const TControl& Control) {
   return static_cast<QWidget*>(Control.Parent()->Handle());
@@ -59,6 +63,9 @@ class ChildPeer : public ControlPeer {
   ChildPeer(const TControl& Control, Widget* ControlWidget)
       : control_(Control), widget_(ControlWidget) {
     widget_->setObjectName(QString::fromStdString(control_.Name));
+    // Placed before it is shown: a child shown without a size of its own is given its size
+    // hint, which measures its text and so loads a font before the window is on the screen.
+    widget_->setGeometry(control_.Left(), control_.Top(), control_.Width(), control_.Height());
     widget_->show();
   }
   ~ChildPeer() override { delete widget_.data(); }

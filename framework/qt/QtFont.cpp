@@ -1,7 +1,11 @@
 // Fonts for the Qt back end: the named family, or one fontconfig stand-in for all the text.
 #include <fontconfig/fontconfig.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <QHash>
@@ -11,6 +15,19 @@
 
 namespace backend {
 namespace {
+
+// Fontconfig reads its configuration and its caches at its first use, several milliseconds
+// that would otherwise be spent inside the first match, before the window maps.
+std::jthread& FontconfigLoader() {
+  static std::jthread loader;
+  return loader;
+}
+
+// Waits for the configuration on its way, if any: a second one loaded alongside it would only
+// cost more time.
+void AwaitFontconfig() {
+  if (FontconfigLoader().joinable()) FontconfigLoader().join();
+}
 
 // The language that goes with a Windows-style character set, for choosing a stand-in face.
 const char* LanguageOf(TFontCharset Charset) {
@@ -56,6 +73,7 @@ QString FamilyFor(const TFont& font) {
   const QString key = wanted + QChar(u'\n') + QString::number(font.Charset);
   auto found = resolved.constFind(key);
   if (found != resolved.constEnd()) return *found;
+  AwaitFontconfig();
   QString family = FontconfigMatch(font.Name, LanguageOf(font.Charset));
   if (family.isEmpty()) family = wanted;
   resolved.insert(key, family);
@@ -66,6 +84,7 @@ QString FamilyFor(const TFont& font) {
 // with another face that has it, so a character is drawable where any face has it; asking
 // each face in turn stops as soon as all are found, far cheaper than a fontconfig match.
 std::vector<char32_t> InNoFace(std::vector<char32_t> characters) {
+  AwaitFontconfig();
   const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
   for (int i = 0; fonts != nullptr && i < fonts->nfont && !characters.empty(); ++i) {
     FcCharSet* has = nullptr;
@@ -95,6 +114,20 @@ void ReportMissingGlyphs(const QString& Text) {
     return;
   }
   for (const char32_t c : unknown) drawable.insert(c);
+}
+
+void PreloadFonts() {
+  try {
+    FontconfigLoader() = std::jthread([] {
+      // At the lowest priority (Linux gives each thread its own), so that the main thread and
+      // the display server come first wherever they share a processor with it: on a busy
+      // machine it would otherwise slow the very start-up it is there to speed up.
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+      FcInit();
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: fontconfig loads at the first match instead.
+  }
 }
 
 QFont ToQFont(const TFont& Font) {

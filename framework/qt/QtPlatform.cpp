@@ -12,14 +12,18 @@
 #include <vector>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QLocale>
 #include <QPixmap>
 #include <QStringList>
+#include <QTimer>
 #include <QUtf8StringView>
 
 #include "Backend.h"
+#include "QtBackend.h"
 
 namespace backend {
 namespace {
@@ -136,22 +140,32 @@ QImage FromBitmap(std::string_view dib) {
   return image;
 }
 
-// The program's icon from its MAINICON resource. Read here rather than through Qt's icon
-// plugin, whose loading pulls in every image format library and delays the window.
-QIcon ApplicationIcon() {
+// One image of the icon file. PNG with format detection off: detection would first load every
+// image format plugin, libjpeg's among them, only to end at the built-in PNG reader.
+QImage DecodeIconImage(std::string_view image) {
+  if (!image.starts_with("\x89PNG")) return FromBitmap(image);
+  QByteArray bytes = QByteArray::fromRawData(image.data(), static_cast<qsizetype>(image.size()));
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
+// The program's icon from its MAINICON resource, with the images up to the given width. Read
+// here rather than through Qt's icon plugin, whose loading pulls in every image format library
+// and delays the window.
+QIcon ApplicationIcon(std::uint32_t largest) {
   const std::string_view data = FindResourceData("MAINICON");
   QIcon icon;
   const std::uint32_t count = ReadLittleEndian(data, 4, 2);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
+    const std::uint32_t width = ReadLittleEndian(data, entry, 1);  // 0 stands for 256
     const std::size_t size = ReadLittleEndian(data, entry + 8, 4);
     const std::size_t offset = ReadLittleEndian(data, entry + 12, 4);
+    if ((width == 0 ? 256 : width) > largest) continue;
     if (offset > data.size() || size > data.size() - offset) continue;
-    const std::string_view image = data.substr(offset, size);
-    const QImage picture = image.starts_with("\x89PNG")
-                               ? QImage::fromData(reinterpret_cast<const uchar*>(image.data()),
-                                                  static_cast<int>(size), "PNG")
-                               : FromBitmap(image);
+    const QImage picture = DecodeIconImage(data.substr(offset, size));
     if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
   }
   return icon;
@@ -181,6 +195,30 @@ void ChooseDisplayPlatform() {
   qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb;wayland");
 }
 
+// The small images go on the window before it maps. The large one takes milliseconds to decode
+// and hundreds of kilobytes to send to the display, so it joins them once the first window has
+// painted: on the first paint of a window, the whole icon is set from the next turn of the
+// loop, after that frame has gone to the display.
+constexpr std::uint32_t kIconBeforeFirstFrame = 48;
+
+class IconAfterFirstFrame : public QObject {
+ public:
+  explicit IconAfterFirstFrame(QObject* parent) : QObject(parent) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+      QCoreApplication::instance()->removeEventFilter(this);
+      QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        Guarded([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
+      });
+      deleteLater();
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 void RegisterResource(std::string_view Name, std::string_view Data) {
@@ -200,13 +238,15 @@ void InitializePlatform() {
   std::vector<QtMessage> messages;
   startup_messages = &messages;
   qt_messages = qInstallMessageHandler(StartupMessages);
+  PreloadFonts();
   application = new QApplication(qt_argc, qt_argv);
   qInstallMessageHandler(RunningMessages);
   startup_messages = nullptr;
   // The framework ends the loop when the main form closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
-  QApplication::setWindowIcon(ApplicationIcon());
+  QApplication::setWindowIcon(ApplicationIcon(kIconBeforeFirstFrame));
+  application->installEventFilter(new IconAfterFirstFrame(application));
 }
 
 void RunMessageLoop() { QApplication::exec(); }
