@@ -30,7 +30,7 @@ using std::chrono::milliseconds;
 constexpr unsigned kRate = 48000;
 // Small, so the caller is held for little more than the tone itself; large enough that a busy
 // machine does not starve the server between two writes.
-constexpr unsigned kLatencyUs = 30'000;
+constexpr unsigned kLatencyUs = 20'000;
 // About -10 dBFS: plainly audible without being harsh.
 constexpr double kAmplitude = 32767 * 0.316;
 // A raised-cosine ramp at each end, so the tone starts and stops without a click.
