@@ -7,10 +7,12 @@ BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libasound2-dev lib
 
 # Packages for the whole test suite: sanitizers and fuzzing, the Windows build and its installer
 # under Wine, the end-to-end tests under a virtual screen with the accessibility bus, sound
-# measurement, and the checks of the packages.
+# measurement, the sound servers the tone is tested on (PipeWire's own ALSA plugin conflicts
+# with PulseAudio, so its test unpacks it into the build tree), and the checks of the packages.
 TEST_PACKAGES="clang libclang-rt-14-dev g++-mingw-w64-i686-posix nsis wine wine32:i386 xvfb
   xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 at-spi2-core python3-pyatspi
-  python3-gi sox alsa-utils hyperfine desktop-file-utils appstream lintian unzip"
+  python3-gi sox alsa-utils hyperfine desktop-file-utils appstream lintian unzip pulseaudio
+  pulseaudio-utils libasound2-plugins pipewire pipewire-bin wireplumber"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then

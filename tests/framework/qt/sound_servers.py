@@ -2,6 +2,7 @@
 
 import contextlib
 import os
+import select
 import signal
 import statistics
 import subprocess
@@ -254,6 +255,10 @@ class TonePlayer:
 
     def held(self):
         """Waits for the tone asked for and gives how long it held the player, in seconds."""
+        # A frozen player is given up on, not waited for.
+        if not select.select([self.process.stdout], [], [], TIMEOUT)[0]:
+            self.process.kill()
+            raise AssertionError(f"the tone held the player more than {TIMEOUT:.0f} s")
         line = self.process.stdout.readline()
         if not line:
             raise AssertionError(f"the tone player ended: {self.errors()!r}")
