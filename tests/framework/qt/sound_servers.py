@@ -117,7 +117,7 @@ class Server:
         poll(ready, f"{self.name} to serve its sink")
         return self
 
-    def signal(self, sig):
+    def send(self, sig):
         """Sends sig to the server's daemon."""
         self._processes[0].send_signal(sig)
 
@@ -126,12 +126,14 @@ class Server:
             _end(process)
         self._processes.clear()
 
-    def kill(self):
-        """Kills the daemon and whatever serves beside it, at once."""
-        for process in self._processes:
-            with contextlib.suppress(ProcessLookupError):
-                process.kill()
+    def kill(self, sig=signal.SIGKILL):
+        """Ends the daemon at once, as a crash would, leaving what served beside it alone."""
+        self.send(sig)
+        self._processes[0].wait(TIMEOUT)
+
+    def restart(self):
         self.stop()
+        self.start()
 
     def suspend_sink(self, suspended):
         self.tool("pactl", "suspend-sink", SINK, "1" if suspended else "0")

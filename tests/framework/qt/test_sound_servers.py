@@ -30,12 +30,20 @@ def kill(server):
     server.kill()
 
 
+def terminate(server):
+    server.kill(signal.SIGTERM)
+
+
+def restart(server):
+    server.restart()
+
+
 def hang(server):
-    server.signal(signal.SIGSTOP)
+    server.send(signal.SIGSTOP)
 
 
 def resume(server):
-    server.signal(signal.SIGCONT)
+    server.send(signal.SIGCONT)
 
 
 def start(server):
@@ -55,8 +63,9 @@ def unsuspend(server):
 # where they differ; None: the tone plays as usual).
 FAULTS = [
     # name, before, (seconds into the tone, action), repair, message
-    ("killed early in a tone", None, (0.2, kill), start, CUT),
-    ("killed late in a tone", None, (0.7, kill), start, CUT),
+    ("killed early in a tone", None, (0.2, kill), restart, CUT),
+    ("terminated early in a tone", None, (0.4, terminate), restart, CUT),
+    ("killed late in a tone", None, (0.7, kill), restart, CUT),
     ("hung before a tone", hang, None, resume, NO_DEVICE),
     ("hung during a tone", None, (0.3, hang), resume, CUT),
     # PulseAudio leaves a suspended sink suspended; PipeWire wakes it for the new stream.
