@@ -45,6 +45,8 @@ constexpr int kFailuresInARow = 4;
 // Abandoned threads still waiting in ALSA at once; beyond that the tone stays silent untried,
 // so a server that hangs for long does not pile up threads.
 constexpr int kMaxAbandoned = 4;
+// How long a tone waits for the last tone's thread to finish closing its device.
+constexpr milliseconds kCloseWait{50};
 constexpr snd_pcm_uframes_t kChunkFrames = 1024;
 
 // Frame `index` of a tone of `frames` frames.
@@ -189,6 +191,7 @@ void Serve(const std::shared_ptr<ToneThread>& shared) {
       --abandoned_count;
       return;
     }
+    shared->changed.notify_all();
   }
 }
 
@@ -219,8 +222,13 @@ class TonePlayer {
   // Makes sure thread_ is an idle tone thread; false when none can be had.
   bool FreeThread() {
     if (thread_) {
-      const std::lock_guard lock(thread_->mutex);
-      if (thread_->phase == ToneThread::Phase::Idle) return true;
+      // A tone right after the last one, as a click queued during it gives, finds the thread
+      // still closing the device, which takes a few milliseconds unless the server hangs.
+      std::unique_lock lock(thread_->mutex);
+      if (thread_->changed.wait_for(lock, kCloseWait,
+                                    [&] { return thread_->phase == ToneThread::Phase::Idle; })) {
+        return true;
+      }
     }
     Abandon();
     {

@@ -46,6 +46,12 @@ def resume(server):
     server.send(signal.SIGCONT)
 
 
+def resume_and_settle(server):
+    # The threads the tone code left waiting on the hung server end once it answers them.
+    resume(server)
+    time.sleep(0.5)
+
+
 def start(server):
     server.start()
 
@@ -62,12 +68,15 @@ def unsuspend(server):
 # server back before the next tone, and what the user is told about the faulty tone (by server
 # where they differ; None: the tone plays as usual).
 FAULTS = [
-    # name, before, (seconds into the tone, action), repair, message
+    # name, before, (seconds into the tone, action), repair, message[, faulty tones]
     ("killed early in a tone", None, (0.2, kill), restart, CUT),
     ("terminated early in a tone", None, (0.4, terminate), restart, CUT),
     ("killed late in a tone", None, (0.7, kill), restart, CUT),
     ("hung before a tone", hang, None, resume, NO_DEVICE),
     ("hung during a tone", None, (0.3, hang), resume, CUT),
+    # More tones than the tone code leaves threads waiting on a hung server: the last ones are
+    # not even tried, and still hold no longer.
+    ("hung for six tones", hang, None, resume_and_settle, NO_DEVICE, 6),
     # PulseAudio leaves a suspended sink suspended; PipeWire wakes it for the new stream.
     ("sink suspended", suspend, None, unsuspend, {"pulseaudio": CUT}),
     ("absent, then started", "absent", None, start, NO_DEVICE),
@@ -105,7 +114,7 @@ class SoundServer(unittest.TestCase):
             self.assertEqual(player.errors(), "")
 
     def test_faults_hold_no_longer_than_the_bound_and_the_next_tone_plays(self):
-        for name, before, during, repair, message in FAULTS:
+        for name, before, during, repair, message, *faulty_tones in FAULTS:
             with self.subTest(name), contextlib.ExitStack() as cleanup:
                 server, player = self.server_and_player(cleanup)
                 if before != "absent":
@@ -113,17 +122,23 @@ class SoundServer(unittest.TestCase):
                     self.assertHeldForTheTone(player.play())  # the device has been in use
                     if before:
                         before(server)
-                began = player.begin()
-                if during:
-                    into, action = during
-                    time.sleep(max(0.0, began + into - time.monotonic()))
-                    action(server)
-                faulty = player.held()
+                faulty = []
+                for _ in range(faulty_tones[0] if faulty_tones else 1):
+                    began = player.begin()
+                    if during:
+                        into, action = during
+                        time.sleep(max(0.0, began + into - time.monotonic()))
+                        action(server)
+                    faulty.append(player.held())
                 repair(server)
                 next_one = player.play()
-                print(f"[ measured ] {server_kind}, {name}: held {faulty * 1000:.0f} ms, "
+                print(f"[ measured ] {server_kind}, {name}: held "
+                      f"{', '.join(f'{held * 1000:.0f}' for held in faulty)} ms, "
                       f"then {next_one * 1000:.0f} ms", flush=True)
-                self.assertHeldForTheTone(faulty)
+                for held in faulty:
+                    self.assertHeldForTheTone(held)
+                if faulty_tones:
+                    self.assertLess(faulty[-1], TONE + 0.2, "a tone that is not tried is short")
                 self.assertHeldForTheTone(next_one)
                 if isinstance(message, dict):
                     message = message.get(server_kind)
