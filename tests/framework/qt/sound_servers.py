@@ -18,7 +18,8 @@ SINK = "tone-sink"
 # it is unpacked from its package into this folder and reached through the test's own ALSA
 # configuration.
 PLUGIN_DIR = os.environ.get("STOPWATCH_PIPEWIRE_ALSA", "")
-PLUGIN = os.path.join(PLUGIN_DIR, "usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pipewire.so")
+PLUGIN_PATH = "usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pipewire.so"
+PLUGIN = os.path.join(PLUGIN_DIR, PLUGIN_PATH)
 
 
 def poll(probe, what, timeout=TIMEOUT, interval=0.05):
@@ -307,8 +308,7 @@ def summary(holds):
 
 def unpack_pipewire_alsa(folder):
     """Unpacks PipeWire's ALSA plugin, of the installed PipeWire's version, into folder."""
-    plugin = os.path.join(folder, "usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pipewire.so")
-    if os.path.exists(plugin):
+    if os.path.exists(os.path.join(folder, PLUGIN_PATH)):
         return
     os.makedirs(folder, exist_ok=True)
     version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libpipewire-0.3-0"],

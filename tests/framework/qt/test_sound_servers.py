@@ -49,7 +49,7 @@ def resume(server):
 def resume_and_settle(server):
     # The threads the tone code left waiting on the hung server end once it answers them.
     resume(server)
-    time.sleep(0.5)
+    time.sleep(1.0)
 
 
 def start(server):
