@@ -9,12 +9,15 @@ BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libasound2-dev lib
 
 # Packages for the whole test suite: sanitizers and fuzzing, the Windows build and its installer
 # under Wine, the end-to-end tests under a virtual screen with the accessibility bus (also under
-# a Wayland compositor with XWayland, and in a dark GTK theme), sound measurement and the locale
-# sources their locales are generated from, the checks of the packages, and the format check.
+# a Wayland compositor with XWayland, and in a dark GTK theme), sound measurement, the sound
+# servers the tone is tested on (PipeWire's own ALSA plugin conflicts with PulseAudio, so its
+# test unpacks it into the build tree), the locale sources the tests generate their locales
+# from, the checks of the packages, and the format check.
 TEST_PACKAGES="clang libclang-rt-14-dev g++-mingw-w64-i686-posix nsis wine wine32:i386 xvfb
   xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 at-spi2-core python3-pyatspi
   python3-gi sox alsa-utils hyperfine desktop-file-utils appstream lintian unzip clang-format
-  locales weston xwayland qt6-wayland qt6-gtk-platformtheme"
+  locales weston xwayland qt6-wayland qt6-gtk-platformtheme pulseaudio pulseaudio-utils
+  libasound2-plugins pipewire pipewire-bin wireplumber"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then

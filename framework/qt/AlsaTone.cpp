@@ -1,12 +1,23 @@
 // The tone on Linux: a faded sine on ALSA's default device, holding the caller for its length.
+//
+// Sound servers behind ALSA's default device (PulseAudio, PipeWire) can hang or vanish at any
+// moment, and some of their ALSA plugins then block in open or close for tens of seconds even on
+// a device opened without blocking. So every ALSA call runs on a thread of the tone's own, and
+// the caller waits for it with a deadline. A thread still stuck when the next tone comes is
+// abandoned to end by itself once ALSA lets it go, and a fresh one plays that tone.
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <numbers>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include "Framework.h"
@@ -17,13 +28,25 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr unsigned kRate = 48000;
-constexpr unsigned kLatencyUs = 100'000;
+// Small, so the caller is held for little more than the tone itself; large enough that a busy
+// machine does not starve the server between two writes.
+constexpr unsigned kLatencyUs = 20'000;
 // About -10 dBFS: plainly audible without being harsh.
 constexpr double kAmplitude = 32767 * 0.316;
 // A raised-cosine ramp at each end, so the tone starts and stops without a click.
 constexpr std::uint64_t kFadeFrames = kRate * 5 / 1000;
-// How long past the tone's end a slow device is waited for before its sound is dropped.
-constexpr milliseconds kGrace{500};
+// How long past the tone's end the tone thread goes on trying to play it out, and how long the
+// caller waits for the thread in all: the caller is never held more than the tone and kHold.
+constexpr milliseconds kPlayGrace{400};
+constexpr milliseconds kHold{500};
+// Failed writes in a row, each after a recovery that said it worked, that mark the device as
+// gone: a server that died leaves a device that fails every write however often it recovers.
+constexpr int kFailuresInARow = 4;
+// Abandoned threads still waiting in ALSA at once; beyond that the tone stays silent untried,
+// so a server that hangs for long does not pile up threads.
+constexpr int kMaxAbandoned = 4;
+// How long a tone waits for the last tone's thread to finish closing its device.
+constexpr milliseconds kCloseWait{50};
 constexpr snd_pcm_uframes_t kChunkFrames = 1024;
 
 // Frame `index` of a tone of `frames` frames.
@@ -40,27 +63,29 @@ std::int16_t ToneSample(unsigned hz, std::uint64_t frames, std::uint64_t index) 
   return static_cast<std::int16_t>(std::lround(kAmplitude * gain * wave));
 }
 
-// After a write that could not complete: waits for room on the device, or recovers from an
-// underrun. False when the device failed or stayed full until `give_up`.
-bool AwaitDevice(snd_pcm_t* pcm, snd_pcm_sframes_t error, Clock::time_point give_up) {
-  if (error != -EAGAIN) return snd_pcm_recover(pcm, static_cast<int>(error), 1) >= 0;
-  const auto left = std::chrono::duration_cast<milliseconds>(give_up - Clock::now()).count();
-  if (left <= 0) return false;
-  const int woke = snd_pcm_wait(pcm, static_cast<int>(left));
-  return woke >= 0 || snd_pcm_recover(pcm, woke, 1) >= 0;
+int MsUntil(Clock::time_point when) {
+  const auto left = std::chrono::duration_cast<milliseconds>(when - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60'000));
 }
 
 bool WriteTone(snd_pcm_t* pcm, unsigned hz, std::uint64_t frames, Clock::time_point give_up) {
   std::int16_t chunk[kChunkFrames];
+  int failures = 0;
   for (std::uint64_t done = 0; done < frames;) {
     const auto count =
         static_cast<snd_pcm_uframes_t>(std::min<std::uint64_t>(kChunkFrames, frames - done));
     for (snd_pcm_uframes_t i = 0; i < count; ++i) chunk[i] = ToneSample(hz, frames, done + i);
     for (snd_pcm_uframes_t written = 0; written < count;) {
+      if (Clock::now() >= give_up) return false;
       const snd_pcm_sframes_t n = snd_pcm_writei(pcm, chunk + written, count - written);
       if (n >= 0) {
         written += static_cast<snd_pcm_uframes_t>(n);
-      } else if (!AwaitDevice(pcm, n, give_up)) {
+        failures = 0;
+      } else if (n == -EAGAIN) {
+        // Full: wait for room. A device that cannot even be waited on counts as failing.
+        if (snd_pcm_wait(pcm, MsUntil(give_up)) < 0 && ++failures >= kFailuresInARow) return false;
+      } else if (++failures >= kFailuresInARow ||
+                 snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) {
         return false;
       }
     }
@@ -75,43 +100,210 @@ bool DrainTone(snd_pcm_t* pcm, Clock::time_point give_up) {
   int result;
   while ((result = snd_pcm_drain(pcm)) == -EAGAIN) {
     if (Clock::now() >= give_up) return false;
-    std::this_thread::sleep_for(milliseconds(5));
+    std::this_thread::sleep_for(milliseconds(2));
   }
   return result >= 0;
 }
 
-// Plays the tone on the default device; false when no device could be opened or it failed.
-bool SoundTone(unsigned hz, std::uint64_t frames, Clock::time_point give_up) {
-  snd_pcm_t* pcm = nullptr;
-  // Without blocking, so that a stalled device cannot hold the caller far beyond the tone.
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
-  const bool played = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                                         kRate, 1, kLatencyUs) >= 0 &&
-                      WriteTone(pcm, hz, frames, give_up) && DrainTone(pcm, give_up);
-  snd_pcm_close(pcm);  // drops whatever a device that gave up still holds
-  return played;
-}
-
-// ALSA's own messages would only repeat, less clearly, what ReportSilence says.
+// ALSA's own messages would only repeat, less clearly, what the tone's messages say.
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
-// Said once per process: the same sentence at every tone would only be noise.
-void ReportSilence() {
-  static bool reported = false;
-  if (reported) return;
-  reported = true;
-  std::fputs("No audio device could be used; tones stay silent.\n", stderr);
+enum class Outcome { Played, NoDevice, Cut };
+
+struct Tone {
+  unsigned hz;
+  std::uint64_t frames;
+  Clock::time_point give_up;
+  bool reread_config;
+};
+
+// What one tone thread and its caller share. The thread holds it too, so an abandoned thread
+// can still finish with it after the caller has let go.
+struct ToneThread {
+  enum class Phase { Idle, Opening, Playing, Closing };
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::optional<Tone> tone;        // set by the caller, taken by the thread
+  std::optional<Outcome> outcome;  // set by the thread, taken by the caller
+  Phase phase = Phase::Idle;
+  bool abandoned = false;
+
+  void Enter(Phase next) {
+    const std::lock_guard lock(mutex);
+    phase = next;
+  }
+  void Report(Outcome result) {
+    {
+      const std::lock_guard lock(mutex);
+      outcome = result;
+      phase = Phase::Closing;
+    }
+    changed.notify_all();
+  }
+};
+
+// Threads abandoned while stuck in ALSA and not yet ended.
+std::mutex abandoned_mutex;
+int abandoned_count = 0;
+
+// Plays one tone on the default device, telling `shared` how far it got; the device is closed
+// only after the outcome is told, so a close that blocks holds no caller.
+void Sound(const Tone& tone, ToneThread& shared) {
+  if (tone.reread_config) {
+    // ALSA keeps the configuration it read first, and with it a choice of device made while no
+    // server was running; reading it afresh finds a server that has come back.
+    snd_config_update_free_global();
+  }
+  snd_pcm_t* pcm = nullptr;
+  // Without blocking, so that a stalled device cannot keep the thread far beyond the tone.
+  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    shared.Report(Outcome::NoDevice);
+    return;
+  }
+  Outcome outcome = Outcome::NoDevice;
+  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
+                         kLatencyUs) >= 0) {
+    shared.Enter(ToneThread::Phase::Playing);
+    const bool played =
+        WriteTone(pcm, tone.hz, tone.frames, tone.give_up) && DrainTone(pcm, tone.give_up);
+    outcome = played ? Outcome::Played : Outcome::Cut;
+  }
+  shared.Report(outcome);
+  snd_pcm_close(pcm);  // drops whatever a device that gave up still holds
 }
+
+// The body of a tone thread: plays the tones it is given until it is abandoned.
+void Serve(const std::shared_ptr<ToneThread>& shared) {
+  std::unique_lock lock(shared->mutex);
+  for (;;) {
+    shared->changed.wait(lock, [&] { return shared->tone || shared->abandoned; });
+    if (!shared->tone) return;  // abandoned while idle: the program is ending
+    const Tone tone = *shared->tone;
+    shared->tone.reset();
+    shared->phase = ToneThread::Phase::Opening;
+    lock.unlock();
+    Sound(tone, *shared);
+    lock.lock();
+    shared->phase = ToneThread::Phase::Idle;
+    if (shared->abandoned) {
+      const std::lock_guard count(abandoned_mutex);
+      --abandoned_count;
+      return;
+    }
+    shared->changed.notify_all();
+  }
+}
+
+// The caller's side: hands each tone to a free thread and waits for it, never past a deadline.
+class TonePlayer {
+ public:
+  TonePlayer() { snd_lib_error_set_handler(IgnoreAlsaMessage); }
+  // The idle thread ends; one stuck in ALSA is left to the end of the process.
+  ~TonePlayer() { Abandon(); }
+  TonePlayer(const TonePlayer&) = delete;
+  TonePlayer& operator=(const TonePlayer&) = delete;
+
+  Outcome Play(unsigned hz, std::uint64_t frames, Clock::time_point give_up,
+               Clock::time_point release, bool reread_config) {
+    if (!FreeThread()) return Outcome::NoDevice;
+    std::unique_lock lock(thread_->mutex);
+    thread_->tone = Tone{hz, frames, give_up, reread_config};
+    thread_->outcome.reset();
+    thread_->changed.notify_all();
+    if (!thread_->changed.wait_until(lock, release, [&] { return thread_->outcome.has_value(); })) {
+      // Stuck: still opening means no device could be had; anything later cut the tone.
+      return thread_->phase == ToneThread::Phase::Opening ? Outcome::NoDevice : Outcome::Cut;
+    }
+    return *thread_->outcome;
+  }
+
+ private:
+  // Makes sure thread_ is an idle tone thread; false when none can be had.
+  bool FreeThread() {
+    if (thread_) {
+      // A tone right after the last one, as a click queued during it gives, finds the thread
+      // still closing the device, which takes a few milliseconds unless the server hangs.
+      std::unique_lock lock(thread_->mutex);
+      if (thread_->changed.wait_for(lock, kCloseWait,
+                                    [&] { return thread_->phase == ToneThread::Phase::Idle; })) {
+        return true;
+      }
+    }
+    Abandon();
+    {
+      const std::lock_guard count(abandoned_mutex);
+      if (abandoned_count >= kMaxAbandoned) return false;
+    }
+    try {
+      auto shared = std::make_shared<ToneThread>();
+      std::thread(Serve, shared).detach();
+      thread_ = std::move(shared);
+      return true;
+    } catch (const std::system_error&) {
+      return false;  // no thread to be had: the tone stays silent
+    }
+  }
+
+  // Lets go of thread_. One still busy in ALSA is counted until it sees this and ends; the
+  // thread's own check is under the same lock, so each abandoned thread is counted off once.
+  void Abandon() {
+    if (!thread_) return;
+    {
+      const std::lock_guard lock(thread_->mutex);
+      thread_->abandoned = true;
+      if (thread_->phase != ToneThread::Phase::Idle) {
+        const std::lock_guard count(abandoned_mutex);
+        ++abandoned_count;
+      }
+    }
+    thread_->changed.notify_all();
+    thread_.reset();
+  }
+
+  std::shared_ptr<ToneThread> thread_;
+};
+
+// Tells the user when the sound changes: once when tones fall silent or are cut, once when they
+// play again, so that the last message is always true. Nothing is said while tones play.
+class ToneMessages {
+ public:
+  void Tell(Outcome outcome) {
+    if (outcome == last_) return;
+    last_ = outcome;
+    switch (outcome) {
+      case Outcome::NoDevice:
+        std::fputs(
+            "simple-stopwatch: no audio device could be opened; tones are silent until "
+            "one can be.\n",
+            stderr);
+        break;
+      case Outcome::Cut:
+        std::fputs(
+            "simple-stopwatch: the audio device stopped during a tone, which was cut "
+            "short.\n",
+            stderr);
+        break;
+      case Outcome::Played:
+        std::fputs("simple-stopwatch: tones play again.\n", stderr);
+        break;
+    }
+  }
+  bool Failing() const { return last_ != Outcome::Played; }
+
+ private:
+  Outcome last_ = Outcome::Played;
+};
 
 }  // namespace
 
 void PlayTone(unsigned FrequencyHz, unsigned DurationMs) {
+  static TonePlayer player;
+  static ToneMessages messages;
   const auto start = Clock::now();
   const auto end = start + milliseconds(DurationMs);
-  snd_lib_error_set_handler(IgnoreAlsaMessage);
-  if (!SoundTone(FrequencyHz, std::uint64_t{DurationMs} * kRate / 1000, end + kGrace)) {
-    ReportSilence();
-  }
+  messages.Tell(player.Play(FrequencyHz, std::uint64_t{DurationMs} * kRate / 1000, end + kPlayGrace,
+                            end + kHold, messages.Failing()));
   // The caller is held for the tone's length whatever the device did, silent or quick.
   std::this_thread::sleep_until(end);
 }

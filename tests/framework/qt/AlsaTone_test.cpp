@@ -224,7 +224,9 @@ TEST_F(AlsaToneTest, UnusableDeviceHoldsSilentlyAndSaysSoOnce) {
       EXPECT_GE(took, 800.0);
       EXPECT_LT(took, 3000.0);
     }
-    EXPECT_EQ(played.errors, "No audio device could be used; tones stay silent.\n");
+    EXPECT_EQ(played.errors,
+              "simple-stopwatch: no audio device could be opened; tones are silent until one "
+              "can be.\n");
   }
 }
 
