@@ -7,8 +7,9 @@
 //  - framework_counter: PerformanceFrequency and PerformanceCounter, a positive fixed frequency
 //    and a count that never decreases, also across a suspend;
 //  - framework_tone: PlayTone, which sounds the tone and returns when it has ended.
-// Linux: LinuxCounter.cpp (the boot-time clock) and AlsaTone.cpp. Windows: Win32Counter.cpp
-// (QueryPerformanceCounter) and Win32Tone.cpp (Beep).
+// Each system has a folder of its own under framework/, chosen by CMake's STOPWATCH_SYSTEM:
+// linux/ (LinuxCounter.cpp, the boot-time clock, and AlsaTone.cpp), windows/
+// (WindowsCounter.cpp, QueryPerformanceCounter, and WindowsTone.cpp, Beep).
 #pragma once
 
 #include "Framework.h"

@@ -20,7 +20,7 @@
 #include <system_error>
 #include <thread>
 
-#include "Framework.h"
+#include "System.h"
 
 namespace {
 

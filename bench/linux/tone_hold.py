@@ -9,7 +9,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                "..", "..", "tests", "framework", "qt"))
+                                "..", "..", "tests", "framework", "linux"))
 import sound_servers  # noqa: E402
 
 
