@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <new>
 
-#include "Runtime.h"
 #include "Framework.h"
+#include "Runtime.h"
 
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { backend::ReportTermination(); }
