@@ -137,6 +137,13 @@ class Setting {
   }
 
   // For a setting that only one value of can be honoured: any other fails, saying why.
+  // Any height but 0, which names no size: the back ends would each pick a different one.
+  int FontHeight() const {
+    const int value = Integer();
+    if (value == 0) Fail(Quoted(Name()) + " must not be 0: a font needs a height");
+    return value;
+  }
+
   void Require(bool expected, const std::string& why) const {
     if (Boolean() != expected)
       Fail(Quoted(Name()) + " must be " + (expected ? "True" : "False") + ": " + why);
@@ -221,7 +228,7 @@ const Rule<TControl> kControlRules[] = {
      [](TControl& c, const Setting& s) { ChangeFont(c, [&](TFont& f) { f.Color = s.Color(); }); }},
     {"Font.Height",
      [](TControl& c, const Setting& s) {
-       ChangeFont(c, [&](TFont& f) { f.Height = s.Integer(); });
+       ChangeFont(c, [&](TFont& f) { f.Height = s.FontHeight(); });
      }},
     {"Font.Name",
      [](TControl& c, const Setting& s) { ChangeFont(c, [&](TFont& f) { f.Name = s.String(); }); }},

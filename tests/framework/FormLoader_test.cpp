@@ -427,6 +427,8 @@ TEST(FormLoaderTest, RejectsDefinitionsItCannotLoadNamingTheLineAndTheProblem) {
       {dialog("  Color = 'white'\n"), 2, "\"Color\" needs a colour"},
       {dialog("  Color = 16777216\n"), 2, "\"Color\" must be from 0 to 16777215, not 16777216"},
       {dialog("  Font.Color = -1\n"), 2, "\"Font.Color\" must be from 0 to 16777215, not -1"},
+      {dialog("  Font.Height = 0\n"), 2, "\"Font.Height\" must not be 0: a font needs a height"},
+      {ok_button("    Font.Height = 0\n"), 3, "\"Font.Height\" must not be 0"},
       // Character sets by name only: the two that both back ends give a meaning.
       {dialog("  Font.Charset = 128\n"), 2,
        "\"Font.Charset\" needs a character set (DEFAULT_CHARSET, SHIFTJIS_CHARSET), not an "
