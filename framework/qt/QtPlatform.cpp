@@ -91,13 +91,14 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
   std::_Exit(1);
 }
 
-// Once running, the X11 plugin reports a lost display in a warning, then Qt or Xlib prints more
-// and calls exit(). End here instead, with one line and without running exit handlers under
-// the windows that are still up.
+// Once running, the X11 and Wayland plugins report a lost display in a warning, then Qt or Xlib
+// prints more and calls exit(). End here instead, with one line and without running exit
+// handlers under the windows that are still up.
 QtMessageHandler qt_messages = nullptr;
 
 void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.startsWith(u"The X11 connection broke")) {
+  if (text.startsWith(u"The X11 connection broke") ||
+      text.startsWith(u"The Wayland connection broke")) {
     std::fputs("simple-stopwatch: the connection to the display was lost; the program ends.\n",
                stderr);
     std::_Exit(1);

@@ -58,5 +58,25 @@ class WaylandAlone(harness.SessionTest):
         self.assertEqual(code, 0, program.stderr())
 
 
+class CompositorGone(harness.SessionTest):
+    """No X server, and the compositor ends under the program."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = WestonSession(xwayland=False)
+
+    def test_losing_the_compositor_ends_with_one_line_and_code_1(self):
+        program = self.launch()
+        # Seen on weston's screen, not through the accessibility bus, which the tools reach for
+        # one session of a script only, here the other class's.
+        harness.poll(self.session.frame_box, "the window on weston's screen")
+        self.session.kill_weston()
+        # A negative code would be a signal: a crash, perhaps with a core dump.
+        self.assertEqual(program.wait_exit(), 1, program.stderr())
+        self.assertEqual(program.stderr(),
+                         "simple-stopwatch: the connection to the display was lost; the program "
+                         "ends.\n")
+
+
 if __name__ == "__main__":
     harness.main()

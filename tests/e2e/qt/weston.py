@@ -64,6 +64,7 @@ class WestonSession(harness.Session):
         process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=self._log,
                                    stderr=self._log)
         self._cleanup.callback(harness._stop, process)
+        self.weston = process
         socket = os.path.join(self.env["XDG_RUNTIME_DIR"], SOCKET)
 
         def listening():
@@ -72,6 +73,11 @@ class WestonSession(harness.Session):
             return True if os.path.exists(socket) else None
 
         harness.poll(listening, "weston to listen")
+
+    def kill_weston(self):
+        """Ends the compositor at once, as a crash would."""
+        self.weston.kill()
+        self.weston.wait(harness.TIMEOUT)
 
     def _weston(self):
         with open(self.weston_log, encoding="utf-8", errors="replace") as log:
