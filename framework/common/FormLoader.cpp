@@ -136,7 +136,6 @@ class Setting {
         OneOf(kCharsets, "a character set (" + ListNames(kCharsets) + ")"));
   }
 
-  // For a setting that only one value of can be honoured: any other fails, saying why.
   // Any height but 0, which names no size: the back ends would each pick a different one.
   int FontHeight() const {
     const int value = Integer();
@@ -144,6 +143,7 @@ class Setting {
     return value;
   }
 
+  // For a setting that only one value of can be honoured: any other fails, saying why.
   void Require(bool expected, const std::string& why) const {
     if (Boolean() != expected)
       Fail(Quoted(Name()) + " must be " + (expected ? "True" : "False") + ": " + why);
