@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -106,10 +105,7 @@ void ReportMissingGlyphs(const QString& Text) {
   }
   if (unknown.empty()) return;
   if (!InNoFace(unknown).empty()) {
-    std::fputs(
-        "simple-stopwatch: no installed font can draw some of the window's characters; they "
-        "show as boxes.\n",
-        stderr);
+    ReportError("no installed font can draw some of the window's characters; they show as boxes.");
     reported = true;
     return;
   }

@@ -75,8 +75,7 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
     return;
   }
   if (NoDisplayToConnectTo()) {
-    std::fputs("simple-stopwatch: no display could be opened; start it from a graphical session.\n",
-               stderr);
+    ReportError("no display could be opened; start it from a graphical session.");
     std::_Exit(1);
   }
   const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
@@ -84,10 +83,9 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
   for (const QtMessage& message : *startup_messages) reasons << Clause(message.text);
   reasons.removeAll(QString());
   if (reasons.isEmpty()) reasons << Clause(lines.value(0));
-  std::fprintf(stderr, "simple-stopwatch: Qt could not start: %s.\n",
-               qPrintable(reasons.join(QStringLiteral("; "))));
+  ReportError("Qt could not start: " + reasons.join(QStringLiteral("; ")).toStdString() + ".");
   // Qt ends with the platform plugins there are to choose from.
-  if (lines.size() > 1) std::fprintf(stderr, "simple-stopwatch: %s\n", qPrintable(lines.last()));
+  if (lines.size() > 1) ReportError(lines.last().toStdString());
   std::_Exit(1);
 }
 
@@ -99,8 +97,7 @@ QtMessageHandler qt_messages = nullptr;
 void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (text.startsWith(u"The X11 connection broke") ||
       text.startsWith(u"The Wayland connection broke")) {
-    std::fputs("simple-stopwatch: the connection to the display was lost; the program ends.\n",
-               stderr);
+    ReportError("the connection to the display was lost; the program ends.");
     std::_Exit(1);
   }
   qt_messages(type, context, text);
