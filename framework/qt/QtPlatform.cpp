@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ QtMessageHandler qt_messages = nullptr;
 void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (text.startsWith(u"The X11 connection broke") ||
       text.startsWith(u"The Wayland connection broke")) {
+    // The plugins' threads may each see the loss: the first says so and ends the process, and
+    // any other waits here for that end, never unlocked, so that the line is said once.
+    static std::mutex ending;
+    ending.lock();
     ReportError("the connection to the display was lost; the program ends.");
     std::_Exit(1);
   }
