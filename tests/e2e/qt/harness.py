@@ -103,6 +103,22 @@ def file_device(wav_path):
     return f'type file\nslave.pcm "null"\nfile "{wav_path}"\nformat "wav"'
 
 
+# The Motif hints' bits (functions and decorations) a window manager reads for the frame's boxes.
+_MWM_HINTS_FUNCTIONS, _MWM_HINTS_DECORATIONS = 1, 2
+_MWM_ALL = 1
+_MWM_FUNCTIONS = {"resize": 2, "move": 4, "minimize": 8, "maximize": 16, "close": 32}
+_MWM_DECORATIONS = {"border": 2, "resize handles": 4, "title": 8, "menu": 16, "minimize": 32,
+                    "maximize": 64}
+
+
+def _motif_names(flags, present, bits, names):
+    """The functions or decorations a window asks for; all of them when it does not say."""
+    if not flags & present:
+        return set(names)
+    chosen = {name for name, bit in names.items() if bits & bit}
+    return set(names) - chosen if bits & _MWM_ALL else chosen
+
+
 # An ALSA default device that cannot be opened: a machine without sound.
 MISSING_DEVICE = 'type hw\ncard "NoSuchSoundCard"'
 
@@ -283,6 +299,16 @@ class Program:
         """A text property of the window, such as its title, or None when unset."""
         reply = self.property(name)
         return None if reply is None else re.search(r'= "(.*)"$', reply.strip()).group(1)
+
+    def frame_asks_for(self):
+        """The functions and the decorations the window's Motif hints ask the window manager for,
+        as two sets of names, or None where it gives no hints (and so gets every box)."""
+        hints = self.property("_MOTIF_WM_HINTS")
+        if hints is None:
+            return None
+        flags, functions, decorations = (int(x, 16) for x in hints.split("=")[1].split(",")[:3])
+        return (_motif_names(flags, _MWM_HINTS_FUNCTIONS, functions, _MWM_FUNCTIONS),
+                _motif_names(flags, _MWM_HINTS_DECORATIONS, decorations, _MWM_DECORATIONS))
 
     def _screen_point(self, control):
         left, top, _, _ = self.client_geometry()

@@ -9,22 +9,6 @@ from harness import (CLIENT_HEIGHT, CLIENT_WIDTH, PANEL, SCREEN_HEIGHT, SCREEN_W
                      START_BUTTON, STOP_BUTTON)
 
 
-# The Motif hints' bits (functions and decorations) a window manager reads for the frame's boxes.
-MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 1, 2
-MWM_ALL = 1
-MWM_FUNCTIONS = {"resize": 2, "move": 4, "minimize": 8, "maximize": 16, "close": 32}
-MWM_DECORATIONS = {"border": 2, "resize handles": 4, "title": 8, "menu": 16, "minimize": 32,
-                   "maximize": 64}
-
-
-def motif_names(flags, present, bits, names):
-    """The functions or decorations a window asks for; all of them when it does not say."""
-    if not flags & present:
-        return set(names)
-    chosen = {name for name, bit in names.items() if bits & bit}
-    return set(names) - chosen if bits & MWM_ALL else chosen
-
-
 def desktop_entry(path):
     """The keys of a desktop file's [Desktop Entry] group."""
     keys, group = {}, None
@@ -67,12 +51,10 @@ class Window(harness.SessionTest):
 
     def test_frame_has_a_close_box_and_no_minimise_or_maximise_box(self):
         program = self.launch().ready()
-        hints = program.property("_MOTIF_WM_HINTS")
-        self.assertIsNotNone(hints, "no Motif hints: the window manager adds every box")
-        flags, functions, decorations = (int(x, 16) for x in hints.split("=")[1].split(",")[:3])
-        self.assertEqual(motif_names(flags, MWM_HINTS_FUNCTIONS, functions, MWM_FUNCTIONS),
-                         {"resize", "move", "close"})
-        shown = motif_names(flags, MWM_HINTS_DECORATIONS, decorations, MWM_DECORATIONS)
+        asked = program.frame_asks_for()
+        self.assertIsNotNone(asked, "no Motif hints: the window manager adds every box")
+        functions, shown = asked
+        self.assertEqual(functions, {"resize", "move", "close"})
         self.assertLessEqual({"border", "resize handles", "title", "menu"}, shown)
         self.assertFalse(shown & {"minimize", "maximize"}, shown)
 

@@ -4,8 +4,6 @@ import re
 
 import harness
 from harness import CLIENT_HEIGHT, CLIENT_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE
-from test_window import MWM_DECORATIONS, MWM_FUNCTIONS, MWM_HINTS_DECORATIONS, \
-    MWM_HINTS_FUNCTIONS, motif_names
 from weston import WestonSession
 
 
@@ -29,12 +27,10 @@ class WaylandAndX(harness.SessionTest):
         outer_width, outer_height = CLIENT_WIDTH + left + right, CLIENT_HEIGHT + top + bottom
         self.assertEqual((int(place.group(1)), int(place.group(2))),
                          ((SCREEN_WIDTH - outer_width) // 2, (SCREEN_HEIGHT - outer_height) // 2))
-        motif = program.property("_MOTIF_WM_HINTS")
-        self.assertIsNotNone(motif, "no Motif hints: the window manager adds every box")
-        flags, functions, decorations = (int(x, 16) for x in motif.split("=")[1].split(",")[:3])
-        self.assertEqual(motif_names(flags, MWM_HINTS_FUNCTIONS, functions, MWM_FUNCTIONS),
-                         {"resize", "move", "close"})
-        shown = motif_names(flags, MWM_HINTS_DECORATIONS, decorations, MWM_DECORATIONS)
+        asked = program.frame_asks_for()
+        self.assertIsNotNone(asked, "no Motif hints: the window manager adds every box")
+        functions, shown = asked
+        self.assertEqual(functions, {"resize", "move", "close"})
         self.assertFalse(shown & {"minimize", "maximize"}, shown)
 
     def test_platform_the_user_names_wins(self):
