@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ExpectedControls.h"
 #include "Framework.h"
 
 namespace {
@@ -108,13 +109,6 @@ std::string LoadError(TForm& form, const std::string& text) {
   return "no error";
 }
 
-struct ExpectedControl {
-  std::string Name;
-  int Left, Top, Width, Height;
-  std::string Caption;
-  int TabOrder;
-};
-
 void ExpectTheDialog(const TTestForm& form) {
   EXPECT_EQ(form.Name, "Dialog");
   EXPECT_EQ(form.Caption(), "Test テスト");
@@ -139,20 +133,8 @@ void ExpectTheDialog(const TTestForm& form) {
   };
   ASSERT_EQ(form.Controls().size(), std::size(expected));
   ASSERT_EQ(form.ComponentCount(), static_cast<int>(std::size(expected)));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    const ExpectedControl& e = expected[i];
-    SCOPED_TRACE(e.Name);
-    const TControl* control = form.Controls()[i];
-    EXPECT_EQ(control->Name, e.Name);
-    EXPECT_EQ(control->Owner(), &form);
-    EXPECT_EQ(control->Parent(), &form);
-    EXPECT_EQ(control->Left(), e.Left);
-    EXPECT_EQ(control->Top(), e.Top);
-    EXPECT_EQ(control->Width(), e.Width);
-    EXPECT_EQ(control->Height(), e.Height);
-    EXPECT_EQ(control->Caption(), e.Caption);
-    EXPECT_EQ(control->TabOrder(), e.TabOrder);
-    EXPECT_TRUE(control->ParentFont());
+  ExpectControls(form, expected);
+  for (const TControl* control : form.Controls()) {
     EXPECT_EQ(control->EffectiveFont().Name, "Sans");
     EXPECT_EQ(control->EffectiveFont().Height, -13);
   }

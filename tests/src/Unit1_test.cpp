@@ -5,18 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "ExpectedControls.h"
 #include "MainWindowFixture.h"
 
 namespace {
 
 using Events = std::vector<std::string>;
-
-struct ExpectedControl {
-  const char* Name;
-  int Left, Top, Width, Height;
-  const char* Caption;
-  int TabOrder;
-};
 
 // What the program's own form definition, as the program carries it, gives the main window
 // before it is shown (showing it places it on the screen).
@@ -44,20 +38,8 @@ TEST_F(MainWindowTest, FormDefinitionGivesTheWindowAndItsControls) {
       {"Panel1", 140, 24, 105, 25, "Panel1", 2},
   };
   ASSERT_EQ(form.Controls().size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    const ExpectedControl& e = expected[i];
-    SCOPED_TRACE(e.Name);
-    const TControl* control = form.Controls()[i];
-    EXPECT_EQ(control->Name, e.Name);
-    EXPECT_EQ(control->Left(), e.Left);
-    EXPECT_EQ(control->Top(), e.Top);
-    EXPECT_EQ(control->Width(), e.Width);
-    EXPECT_EQ(control->Height(), e.Height);
-    EXPECT_EQ(control->Caption(), e.Caption);
-    EXPECT_EQ(control->TabOrder(), e.TabOrder);
-    // Every control draws in the window's font.
-    EXPECT_TRUE(control->ParentFont());
-  }
+  // Every control draws in the window's font.
+  ExpectControls(form, expected);
   ASSERT_EQ(form.Button1, form.Controls()[0]);
   ASSERT_EQ(form.Button2, form.Controls()[1]);
   ASSERT_EQ(form.Panel1, form.Controls()[2]);
