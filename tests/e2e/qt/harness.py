@@ -136,8 +136,7 @@ class Session:
             log = os.path.join(self.tmp, "session.log")
             self._log = self._cleanup.enter_context(open(log, "w", encoding="utf-8"))
             self.env = self._clean_environment()
-            self.env["DISPLAY"] = self._start_x_server()
-            os.environ["DISPLAY"] = self.env["DISPLAY"]
+            self._start_display()
             self._start_accessibility_bus()
             if window_manager:
                 self._start_window_manager()
@@ -147,6 +146,12 @@ class Session:
 
     def close(self):
         self._cleanup.close()
+
+    def _start_display(self):
+        """Starts what the program shows its window on, and names it in self.env for it and in
+        os.environ for the tools that look at the screen."""
+        self.env["DISPLAY"] = self._start_x_server()
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
 
     def _clean_environment(self):
         # Nothing of the caller's desktop, locale or Qt settings may reach the program.

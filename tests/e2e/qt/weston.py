@@ -1,10 +1,8 @@
 """weston as the Wayland compositor of an end-to-end test's session, with or without XWayland."""
 
-import contextlib
 import os
 import re
 import subprocess
-import tempfile
 
 import harness
 from harness import SCREEN_HEIGHT, SCREEN_WIDTH
@@ -30,35 +28,29 @@ class WestonSession(harness.Session):
     """
 
     def __init__(self, xwayland):
-        self._cleanup = contextlib.ExitStack()
-        try:
-            self.tmp = self._cleanup.enter_context(tempfile.TemporaryDirectory(prefix="stopwatch-"))
-            self._log = self._cleanup.enter_context(
-                open(os.path.join(self.tmp, "session.log"), "w", encoding="utf-8"))
-            self.weston_log = os.path.join(self.tmp, "weston.log")
-            self.env = self._clean_environment()
-            self.env["XDG_SESSION_TYPE"] = "wayland"
-            config = os.path.join(self.tmp, "weston.ini")
-            with open(config, "w", encoding="utf-8") as ini:
-                ini.write(CONFIG)
-            command = ["weston", f"--socket={SOCKET}", f"--width={SCREEN_WIDTH}",
-                       f"--height={SCREEN_HEIGHT}", "--idle-time=0", f"--log={self.weston_log}",
-                       f"--config={config}"]
-            if xwayland:
-                self._start_weston(command + ["--backend=headless-backend.so", "--xwayland"],
-                                   self.env)
-                self.env["DISPLAY"] = harness.poll(self._xwayland_display, "XWayland's display")
-                os.environ["DISPLAY"] = self.env["DISPLAY"]
-            else:
-                screen = self._start_x_server()
-                os.environ["DISPLAY"] = screen
-                self._start_weston(command + ["--backend=x11-backend.so"],
-                                   dict(self.env, DISPLAY=screen))
-            self.env["WAYLAND_DISPLAY"] = SOCKET
-            self._start_accessibility_bus()
-        except BaseException:
-            self.close()
-            raise
+        self._xwayland = xwayland
+        super().__init__()
+
+    def _start_display(self):
+        self.weston_log = os.path.join(self.tmp, "weston.log")
+        self.env["XDG_SESSION_TYPE"] = "wayland"
+        config = os.path.join(self.tmp, "weston.ini")
+        with open(config, "w", encoding="utf-8") as ini:
+            ini.write(CONFIG)
+        command = ["weston", f"--socket={SOCKET}", f"--width={SCREEN_WIDTH}",
+                   f"--height={SCREEN_HEIGHT}", "--idle-time=0", f"--log={self.weston_log}",
+                   f"--config={config}"]
+        if self._xwayland:
+            self._start_weston(command + ["--backend=headless-backend.so", "--xwayland"],
+                               self.env)
+            self.env["DISPLAY"] = harness.poll(self._xwayland_display, "XWayland's display")
+            os.environ["DISPLAY"] = self.env["DISPLAY"]
+        else:
+            screen = self._start_x_server()
+            os.environ["DISPLAY"] = screen
+            self._start_weston(command + ["--backend=x11-backend.so"],
+                               dict(self.env, DISPLAY=screen))
+        self.env["WAYLAND_DISPLAY"] = SOCKET
 
     def _start_weston(self, command, env):
         process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=self._log,
