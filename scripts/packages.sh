@@ -1,11 +1,11 @@
 # Installs the Debian packages the project needs, only those missing; sourced by run.sh and test.sh.
 
 # Packages to build, package and run the Linux program (CPack's Debian package needs dpkg-dev
-# and file to find the libraries it depends on; the start-up benchmark's probe needs the X
-# DAMAGE library).
+# and file to find the libraries it depends on; the Qt back end watches its X connection through
+# XCB; the start-up benchmark's probe needs the X DAMAGE library).
 BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libasound2-dev libfontconfig-dev
   fonts-ipafont-gothic libgtest-dev libgmock-dev googletest libbenchmark-dev dpkg-dev file
-  libx11-dev libxdamage-dev"
+  libxcb1-dev libx11-dev libxdamage-dev"
 
 # Packages for the whole test suite: sanitizers and fuzzing, the Windows build and its installer
 # under Wine, the end-to-end tests under a virtual screen with the accessibility bus (also under

@@ -2,6 +2,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <xcb/xcb.h>
 #include <QApplication>
 #include <QBuffer>
 #include <QIcon>
@@ -95,9 +97,22 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 // handlers under the windows that are still up.
 QtMessageHandler qt_messages = nullptr;
 
-void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+// The X11 plugin's connection, while the application has one. The GUI thread can meet a failed
+// connection before the plugin's reader thread reports it, and Qt then warns about the call it
+// could not make (an icon "exceeding" a request length of 0): any message after the connection
+// has failed stands for the loss.
+std::atomic<xcb_connection_t*> x_connection{nullptr};
+
+bool DisplayLost(const QString& text) {
   if (text.startsWith(u"The X11 connection broke") ||
-      text.startsWith(u"The Wayland connection broke")) {
+      text.startsWith(u"The Wayland connection broke"))
+    return true;
+  xcb_connection_t* connection = x_connection.load();
+  return connection != nullptr && xcb_connection_has_error(connection) != 0;
+}
+
+void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (DisplayLost(text)) {
     // The plugins' threads may each see the loss: the first says so and ends the process, and
     // any other waits here for that end, never unlocked, so that the line is said once.
     static std::mutex ending;
@@ -243,6 +258,8 @@ void InitializePlatform() {
   qt_messages = qInstallMessageHandler(StartupMessages);
   PreloadFonts();
   application = new QApplication(qt_argc, qt_argv);
+  if (const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
+    x_connection = x11->connection();
   qInstallMessageHandler(RunningMessages);
   startup_messages = nullptr;
   // The framework ends the loop when the main form closes, not when the last window does.
@@ -257,6 +274,7 @@ void RunMessageLoop() { QApplication::exec(); }
 void QuitMessageLoop() { QCoreApplication::quit(); }
 
 void FinalizePlatform() {
+  x_connection = nullptr;  // the application closes it
   delete application;
   application = nullptr;
 }

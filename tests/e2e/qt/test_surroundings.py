@@ -4,6 +4,7 @@ X server gone, a platform plugin that cannot start, no usable font, locales of t
 import contextlib
 import fcntl
 import os
+import signal
 import subprocess
 
 import harness
@@ -82,26 +83,35 @@ class Surroundings(harness.SessionTest):
                 self.assertIsNone(program.process.poll())
 
     def test_losing_the_display_ends_with_one_line_and_code_1(self):
-        # An own X server for each case, killed under the program: idle, or while the tone holds
-        # it (the tone's file appears when the tone opens its device, 800 ms before it ends).
+        # An own X server for each round, killed under the program: idle; while the tone holds
+        # it (the tone's file appears when the tone opens its device, 800 ms before it ends); or
+        # while the program is stopped, as a loaded machine may leave it, so that on resuming
+        # its GUI thread may meet the failed connection before Qt's reader thread reports it.
+        # That last is a race, so it has several rounds.
         # Each new X server becomes DISPLAY for the tools: the class's own must have it back.
         self.addCleanup(os.environ.__setitem__, "DISPLAY", os.environ["DISPLAY"])
-        for mid_tone in (False, True):
-            with self.subTest(mid_tone=mid_tone):
-                session = harness.Session()
-                self.addCleanup(session.close)
-                program = session.launch()
-                program.window()
-                if mid_tone:
-                    program.click(START_BUTTON, STOP_BUTTON)
-                    harness.poll(lambda: True if os.path.exists(program.tone_file) else None,
-                                 "the tone to start")
-                session.kill_x_server()
-                # A negative code would be a signal: a crash, perhaps with a core dump.
-                self.assertEqual(program.wait_exit(), 1, program.stderr())
-                said = lines(program.stderr())
-                self.assertEqual(len(said), 1, said)
-                self.assertTrue(said[0].startswith(PREFIX), said)
+        for moment, rounds in (("idle", 1), ("mid-tone", 1), ("stopped", 16)):
+            for round_ in range(rounds):
+                with self.subTest(moment=moment, round=round_):
+                    session = harness.Session()
+                    self.addCleanup(session.close)
+                    program = session.launch()
+                    program.window()
+                    if moment == "mid-tone":
+                        program.click(START_BUTTON, STOP_BUTTON)
+                        harness.poll(lambda: True if os.path.exists(program.tone_file) else None,
+                                     "the tone to start")
+                    if moment == "stopped":
+                        program.process.send_signal(signal.SIGSTOP)
+                    session.kill_x_server()
+                    if moment == "stopped":
+                        program.process.send_signal(signal.SIGCONT)
+                    # A negative code would be a signal: a crash, perhaps with a core dump.
+                    self.assertEqual(program.wait_exit(), 1, program.stderr())
+                    said = lines(program.stderr())
+                    self.assertEqual(len(said), 1, said)
+                    self.assertTrue(said[0].startswith(PREFIX), said)
+                    session.close()
 
     def test_a_platform_plugin_that_cannot_start_is_reported_in_qts_words(self):
         # A typo, and Wayland without a compositor: Qt names the plugin and those available.
