@@ -97,18 +97,16 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 // handlers under the windows that are still up.
 QtMessageHandler qt_messages = nullptr;
 
-// The X11 plugin's connection, while the application has one. The GUI thread can meet a failed
-// connection before the plugin's reader thread reports it, and Qt then warns about the call it
-// could not make (an icon "exceeding" a request length of 0): any message after the connection
-// has failed stands for the loss.
+// The X11 plugin's connection, while the application has one. Any message after it has failed
+// stands for the loss: the plugin's own "The X11 connection broke", and whatever the GUI thread
+// warns about when it meets the failed connection first (an icon "exceeding" a request length
+// of 0). The Wayland plugin is known by its words.
 std::atomic<xcb_connection_t*> x_connection{nullptr};
 
 bool DisplayLost(const QString& text) {
-  if (text.startsWith(u"The X11 connection broke") ||
-      text.startsWith(u"The Wayland connection broke"))
-    return true;
   xcb_connection_t* connection = x_connection.load();
-  return connection != nullptr && xcb_connection_has_error(connection) != 0;
+  if (connection != nullptr) return xcb_connection_has_error(connection) != 0;
+  return text.startsWith(u"The Wayland connection broke");
 }
 
 void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
