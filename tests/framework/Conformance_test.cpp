@@ -39,7 +39,9 @@ std::string Definition(const std::string& form_settings, const std::string& pane
          panel_settings + "  end\nend\n";
 }
 
-class ShownForm {
+// A parameterised fixture: the cases of one kind of value, each shown in a form of its own.
+template <class Case>
+class ShownForm : public ::testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() { backend::InitializePlatform(); }
   static void TearDownTestSuite() { backend::FinalizePlatform(); }
@@ -78,11 +80,7 @@ struct BoxesCase {
   peer_probe::Boxes shown;
 };
 
-class BorderIconsTest : public ShownForm, public ::testing::TestWithParam<BoxesCase> {
- protected:
-  static void SetUpTestSuite() { ShownForm::SetUpTestSuite(); }
-  static void TearDownTestSuite() { ShownForm::TearDownTestSuite(); }
-};
+class BorderIconsTest : public ShownForm<BoxesCase> {};
 
 TEST_P(BorderIconsTest, TitleBarShowsTheBoxesAndTheClientKeepsItsSize) {
   const BoxesCase& c = GetParam();
@@ -110,11 +108,7 @@ struct PositionCase {
   bool centred;  // otherwise at the designed place
 };
 
-class PositionTest : public ShownForm, public ::testing::TestWithParam<PositionCase> {
- protected:
-  static void SetUpTestSuite() { ShownForm::SetUpTestSuite(); }
-  static void TearDownTestSuite() { ShownForm::TearDownTestSuite(); }
-};
+class PositionTest : public ShownForm<PositionCase> {};
 
 TEST_P(PositionTest, WindowGoesWhereItsPositionSays) {
   const PositionCase& c = GetParam();
@@ -159,11 +153,8 @@ struct BevelCase {
   std::vector<Shade> from_near_edge, from_far_edge;
 };
 
-class BevelTest : public ShownForm, public ::testing::TestWithParam<BevelCase> {
+class BevelTest : public ShownForm<BevelCase> {
  protected:
-  static void SetUpTestSuite() { ShownForm::SetUpTestSuite(); }
-  static void TearDownTestSuite() { ShownForm::TearDownTestSuite(); }
-
   std::uint32_t Expected(Shade shade) {
     return Drawn(shade == F ? clWhite : shade == H ? clBtnHighlight : clBtnShadow);
   }
@@ -231,11 +222,7 @@ struct AlignmentCase {
   bool centred;
 };
 
-class AlignmentTest : public ShownForm, public ::testing::TestWithParam<AlignmentCase> {
- protected:
-  static void SetUpTestSuite() { ShownForm::SetUpTestSuite(); }
-  static void TearDownTestSuite() { ShownForm::TearDownTestSuite(); }
-};
+class AlignmentTest : public ShownForm<AlignmentCase> {};
 
 TEST_P(AlignmentTest, CaptionSitsByItsAlignmentAndIsCentredVertically) {
   const AlignmentCase& c = GetParam();
