@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ExpectedControls.h"
+#include "ExpectedForm.h"
 #include "Framework.h"
 
 namespace {
@@ -110,20 +110,20 @@ std::string LoadError(TForm& form, const std::string& text) {
 }
 
 void ExpectTheDialog(const TTestForm& form) {
-  EXPECT_EQ(form.Name, "Dialog");
-  EXPECT_EQ(form.Caption(), "Test テスト");
-  EXPECT_EQ(form.ClientWidth(), 200);
-  EXPECT_EQ(form.ClientHeight(), 90);
-  EXPECT_EQ(form.Left(), 10);
-  EXPECT_EQ(form.Top(), 20);
-  EXPECT_EQ(form.Position, poScreenCenter);
-  EXPECT_EQ(form.BorderIcons, TBorderIcons{biSystemMenu});
-  EXPECT_EQ(form.Color(), clBtnFace);
-  EXPECT_EQ(form.Font().Name, "Sans");
-  EXPECT_EQ(form.Font().Charset, csShiftJIS);
-  EXPECT_EQ(form.Font().Height, -13);
-  EXPECT_EQ(form.Font().Color, clWindowText);
-  EXPECT_EQ(form.Font().Style, TFontStyles{0});
+  ExpectForm(form, {.Name = "Dialog",
+                    .Caption = "Test テスト",
+                    .Left = 10,
+                    .Top = 20,
+                    .ClientWidth = 200,
+                    .ClientHeight = 90,
+                    .Position = poScreenCenter,
+                    .BorderIcons = biSystemMenu,
+                    .Color = clBtnFace,
+                    .Font = {.Name = "Sans",
+                             .Charset = csShiftJIS,
+                             .Height = -13,
+                             .Color = clWindowText,
+                             .Style = 0}});
 
   // In file order, whatever their tab order.
   const ExpectedControl expected[] = {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ExpectedControls.h"
+#include "ExpectedForm.h"
 #include "MainWindowFixture.h"
 
 namespace {
@@ -17,20 +17,20 @@ using Events = std::vector<std::string>;
 TEST_F(MainWindowTest, FormDefinitionGivesTheWindowAndItsControls) {
   TForm1 form(nullptr);
   form.ReadForm(TForm1::Published);
-  EXPECT_EQ(form.Name, "Form1");
-  EXPECT_EQ(form.Caption(), "簡易ストップウォッチ");
-  EXPECT_EQ(form.ClientWidth(), 284);
-  EXPECT_EQ(form.ClientHeight(), 113);
-  EXPECT_EQ(form.Left(), 326);
-  EXPECT_EQ(form.Top(), 184);
-  EXPECT_EQ(form.Position, poMainFormCenter);
-  EXPECT_EQ(form.BorderIcons, TBorderIcons{biSystemMenu});
-  EXPECT_EQ(form.Color(), clBtnFace);
-  EXPECT_EQ(form.Font().Name, "ＭＳ ゴシック");
-  EXPECT_EQ(form.Font().Charset, csShiftJIS);
-  EXPECT_EQ(form.Font().Height, -12);
-  EXPECT_EQ(form.Font().Color, clWindowText);
-  EXPECT_EQ(form.Font().Style, TFontStyles{0});
+  ExpectForm(form, {.Name = "Form1",
+                    .Caption = "簡易ストップウォッチ",
+                    .Left = 326,
+                    .Top = 184,
+                    .ClientWidth = 284,
+                    .ClientHeight = 113,
+                    .Position = poMainFormCenter,
+                    .BorderIcons = biSystemMenu,
+                    .Color = clBtnFace,
+                    .Font = {.Name = "ＭＳ ゴシック",
+                             .Charset = csShiftJIS,
+                             .Height = -12,
+                             .Color = clWindowText,
+                             .Style = 0}});
 
   const ExpectedControl expected[] = {
       {"Button1", 44, 24, 75, 25, "スタート", 0},

@@ -1,4 +1,5 @@
-// Checks a loaded form's controls against a table: for the tests of forms read from definitions.
+// Checks a loaded form and its controls against tables: for the tests of forms read from
+// definitions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,34 @@
 #include <string>
 
 #include "Framework.h"
+
+// A form's own settings, as its definition gives them.
+struct ExpectedForm {
+  std::string Name, Caption;
+  int Left, Top, ClientWidth, ClientHeight;
+  TPosition Position;
+  TBorderIcons BorderIcons;
+  TColor Color;
+  TFont Font;
+};
+
+inline void ExpectForm(const TForm& Form, const ExpectedForm& e) {
+  SCOPED_TRACE(e.Name);
+  EXPECT_EQ(Form.Name, e.Name);
+  EXPECT_EQ(Form.Caption(), e.Caption);
+  EXPECT_EQ(Form.Left(), e.Left);
+  EXPECT_EQ(Form.Top(), e.Top);
+  EXPECT_EQ(Form.ClientWidth(), e.ClientWidth);
+  EXPECT_EQ(Form.ClientHeight(), e.ClientHeight);
+  EXPECT_EQ(Form.Position, e.Position);
+  EXPECT_EQ(Form.BorderIcons, e.BorderIcons);
+  EXPECT_EQ(Form.Color(), e.Color);
+  EXPECT_EQ(Form.Font().Name, e.Font.Name);
+  EXPECT_EQ(Form.Font().Charset, e.Font.Charset);
+  EXPECT_EQ(Form.Font().Height, e.Font.Height);
+  EXPECT_EQ(Form.Font().Color, e.Font.Color);
+  EXPECT_EQ(Form.Font().Style, e.Font.Style);
+}
 
 struct ExpectedControl {
   std::string Name;
