@@ -5,15 +5,12 @@ import subprocess
 
 import harness
 from harness import CLIENT_HEIGHT, CLIENT_WIDTH, seconds
-from weston import CLOSE_BOX_FROM_RIGHT, CLOSE_BOX_FROM_TOP, WestonSession
+import weston
+from weston import CLOSE_BOX_FROM_RIGHT, CLOSE_BOX_FROM_TOP
 
 
-class WaylandAlone(harness.SessionTest):
+class WaylandAlone(weston.WestonTest):
     """No X server: the program runs on Wayland itself and works."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = WestonSession(xwayland=False)
 
     def test_window_works_and_closes_with_0(self):
         program = self.launch()
@@ -58,12 +55,8 @@ class WaylandAlone(harness.SessionTest):
         self.assertEqual(code, 0, program.stderr())
 
 
-class CompositorGone(harness.SessionTest):
+class CompositorGone(weston.WestonTest):
     """No X server, and the compositor ends under the program."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = WestonSession(xwayland=False)
 
     def test_losing_the_compositor_ends_with_one_line_and_code_1(self):
         program = self.launch()

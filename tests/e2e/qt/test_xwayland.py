@@ -4,15 +4,13 @@ import re
 
 import harness
 from harness import CLIENT_HEIGHT, CLIENT_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE
-from weston import WestonSession
+import weston
 
 
-class WaylandAndX(harness.SessionTest):
+class WaylandAndX(weston.WestonTest):
     """Both are there: the program takes XWayland, where its window is the one it designs."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.session = WestonSession(xwayland=True)
+    xwayland = True
 
     def test_window_is_an_x_window_centred_with_only_a_close_box(self):
         program = self.launch().ready()  # found on XWayland's display, or this times out

@@ -105,3 +105,13 @@ class WestonSession(harness.Session):
             rights.append(end // 3 - 1)
             rows.append(y)
         return (min(lefts), rows[0], max(rights), rows[-1]) if rows else None
+
+
+class WestonTest(harness.SessionTest):
+    """Test cases that share one weston session; `xwayland` says whether it starts XWayland."""
+
+    xwayland = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = WestonSession(cls.xwayland)
