@@ -225,6 +225,11 @@ class Session:
             return True if "window id" in reply else None
 
         poll(managing, "openbox to manage the screen")
+        # The X server's keyboard takes on the map of the device a key comes from, so the first
+        # key xdotool sends switches it and clients rebind their keys: while openbox grabs its
+        # bindings again, a first Alt+F4 can reach the window instead of openbox. One key now
+        # makes that switch before any test presses a binding.
+        run("xdotool", "key", "shift", env=self.env)
 
     def launch(self, args=(), env=None, alsa_device=None, stderr=None):
         """Starts the program; it is ended when the session or the test ends. Its standard
