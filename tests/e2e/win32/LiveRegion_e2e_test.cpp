@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct WinEvent {
   HWND window;
   LONG object;
   LONG child;
+  DWORD posted_at;  // GetTickCount's time when the program posted it
 };
 
 DWORD ProcessOf(HWND Window) {
@@ -88,7 +90,8 @@ class EventListener {
           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams));
     auto* self = reinterpret_cast<EventListener*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
     if (self != nullptr && Message == e2e::kEventMessage) {
-      self->events_.push_back({static_cast<DWORD>(WParam), reinterpret_cast<HWND>(LParam), 0, 0});
+      self->events_.push_back({static_cast<DWORD>(WParam), reinterpret_cast<HWND>(LParam), 0, 0,
+                               static_cast<DWORD>(GetMessageTime())});
       return 0;
     }
     if (self != nullptr && Message == e2e::kEventObjectMessage && !self->events_.empty()) {
@@ -160,6 +163,7 @@ void ExpectEachNewDisplayAnnounced(RunningProgram& Program) {
     SCOPED_TRACE(step.step);
     if (step.button == stop) Sleep(30);  // a value other than the one shown before
     const std::wstring before = TextOf(display);
+    const DWORD clicked_at = GetTickCount();
     Program.Click(step.button);
     const std::wstring shown = TextOf(display);
     EXPECT_EQ(shown != before, step.changes_display);
@@ -177,6 +181,8 @@ void ExpectEachNewDisplayAnnounced(RunningProgram& Program) {
       EXPECT_EQ(event.child, CHILDID_SELF);
     }
     EXPECT_EQ(AccessibleNameOf(events[1]), shown);
+    std::printf("%s: live-region event %lu ms after the click, for \"%ls\"\n", step.step,
+                events[1].posted_at - clicked_at, shown.c_str());
   }
 }
 
