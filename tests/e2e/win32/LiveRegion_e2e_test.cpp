@@ -206,35 +206,39 @@ class DisabledDll {
  public:
   explicit DisabledDll(const wchar_t* Dll) {  // named without ".dll"
     const std::wstring program = e2e::PathFromEnvironment(L"STOPWATCH_EXE");
-    application_ =
-        L"Software\\Wine\\AppDefaults\\" + program.substr(program.find_last_of(L"\\/") + 1);
-    HKEY key = nullptr;
-    DWORD disposition = 0;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, application_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                        &key, &disposition) != ERROR_SUCCESS) {
-      ADD_FAILURE() << "the application's Wine settings could not be made";
+    const std::wstring all_applications = L"Software\\Wine\\AppDefaults";
+    const std::wstring application =
+        all_applications + L"\\" + program.substr(program.find_last_of(L"\\/") + 1);
+    overrides_ = application + L"\\DllOverrides";
+    // The outermost key made here goes again afterwards, so that the prefix is left as it was.
+    const std::wstring* const keys[] = {&all_applications, &application, &overrides_};
+    for (const std::wstring* key : keys) {
+      HKEY opened = nullptr;
+      if (RegOpenKeyExW(HKEY_CURRENT_USER, key->c_str(), 0, KEY_READ, &opened) == ERROR_SUCCESS)
+        RegCloseKey(opened);
+      else if (made_.empty())
+        made_ = *key;
+    }
+    // An empty load order: neither a native nor a built-in DLL.
+    if (RegSetKeyValueW(HKEY_CURRENT_USER, overrides_.c_str(), Dll, REG_SZ, L"", sizeof(wchar_t)) !=
+        ERROR_SUCCESS) {
+      ADD_FAILURE() << "the application's DLL overrides could not be set";
       return;
     }
-    RegCloseKey(key);
-    created_ = disposition == REG_CREATED_NEW_KEY;
-    // An empty load order: neither a native nor a built-in DLL.
-    EXPECT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, (application_ + L"\\DllOverrides").c_str(), Dll,
-                              REG_SZ, L"", sizeof(wchar_t)),
-              ERROR_SUCCESS);
     dll_ = Dll;
   }
   ~DisabledDll() {
-    if (created_)
-      RegDeleteTreeW(HKEY_CURRENT_USER, application_.c_str());
+    if (!made_.empty())
+      RegDeleteTreeW(HKEY_CURRENT_USER, made_.c_str());
     else if (dll_ != nullptr)
-      RegDeleteKeyValueW(HKEY_CURRENT_USER, (application_ + L"\\DllOverrides").c_str(), dll_);
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, overrides_.c_str(), dll_);
   }
   DisabledDll(const DisabledDll&) = delete;
   DisabledDll& operator=(const DisabledDll&) = delete;
 
  private:
-  std::wstring application_;
-  bool created_ = false;
+  std::wstring overrides_;
+  std::wstring made_;
   const wchar_t* dll_ = nullptr;
 };
 
