@@ -190,7 +190,8 @@ TEST(LiveRegion, EachNewDisplayIsAnnouncedWithItsValueAsName) {
   RunningProgram program;
   ASSERT_NE(program.Window(), nullptr);
   ExpectEachNewDisplayAnnounced(program);
-  // The display was marked through the system's annotation services.
+  // The annotation services were made, so the display was marked wherever they take marks
+  // (Wine's refuse them).
   EXPECT_TRUE(HasModule(ProcessOf(program.Window()), L"oleacc.dll"));
   EXPECT_EQ(program.Close(), 0);
 }
