@@ -1,6 +1,7 @@
 // The Win32 back end's internal pieces, shared by its source files.
 //
-// Contract: implements framework/common/Backend.h with plain Win32 (user32, gdi32, comctl32),
+// Contract: implements framework/common/Backend.h with plain Win32 (user32, gdi32, comctl32,
+// and ole32 for oleacc's accessibility annotations where the system has them),
 // all but RegisterResource: the resources are the executable's own (RT_RCDATA, from the .rc).
 // Strings are UTF-8 in the framework and UTF-16 here; every Win32 call is the wide (W) one.
 //
@@ -11,7 +12,9 @@
 //  - TButton: the system push button (common controls version 6), with a control ID of its own;
 //    WM_COMMAND's BN_CLICKED names the button by it -> Click().
 //  - TPanel: a window class of ours ("TPanel") painting the look of Appearance.h and the
-//    caption; its window text is its caption, so WM_GETTEXT reads the display.
+//    caption; its window text is its caption, so WM_GETTEXT reads the display. It is a polite
+//    live region of static text for screen readers (Win32Accessibility.h): each new caption is
+//    its accessible name and raises the name-change and live-region-changed WinEvents.
 //  - Keyboard like a dialog: IsDialogMessageW in the loop, focus to the first tab stop on
 //    activation, Enter clicks the focused button.
 //  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again.

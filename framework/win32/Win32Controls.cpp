@@ -1,6 +1,7 @@
 // The Win32 controls: the system push button for TButton, a window class of ours for TPanel.
 #include "Appearance.h"
 #include "Contrast.h"
+#include "Win32Accessibility.h"
 #include "Win32Backend.h"
 
 #include <map>
@@ -92,7 +93,9 @@ class PanelWindow : public backend::ControlPeer {
     // No WS_TABSTOP: the panel takes no focus.
     window_.Create(0, kPanelClass, WS_CHILD | WS_VISIBLE, ParentWindow(Panel), this,
                    "A panel could not be created.");
+    MarkLiveRegion(window_.Get());
   }
+  ~PanelWindow() override { UnmarkLiveRegion(window_.Get()); }
 
   void Attach(HWND Window) { window_.Attach(Window); }
   void* Handle() const override { return window_.Get(); }
@@ -100,6 +103,12 @@ class PanelWindow : public backend::ControlPeer {
   void Sync() override {
     SyncChild(window_.Get(), panel_, font_);
     InvalidateRect(window_.Get(), nullptr, FALSE);
+    // Screen readers hear of a new caption, not of a new place or font.
+    std::wstring caption = Widen(panel_.Caption());
+    if (caption != announced_) {
+      announced_ = std::move(caption);
+      ShowInLiveRegion(window_.Get(), announced_);
+    }
   }
 
   void Repaint() override { RepaintNow(window_.Get()); }
@@ -146,6 +155,7 @@ class PanelWindow : public backend::ControlPeer {
   TPanel& panel_;
   OwnedWindow window_;
   NativeFont font_;
+  std::wstring announced_;  // the caption screen readers were last told of
 };
 
 }  // namespace

@@ -3,8 +3,8 @@
 #
 # Usage: installer_test.sh setup.exe SimpleStopwatch.exe e2e_win32_tests.exe version \
 #          maintainer prefix-dir
-# The end-to-end driver's other settings (STOPWATCH_FORM_FILE, STOPWATCH_VERSION) come from the
-# environment, as CTest sets it.
+# The end-to-end driver's other settings (STOPWATCH_FORM_FILE, STOPWATCH_VERSION,
+# STOPWATCH_EVENT_RELAY) come from the environment, as CTest sets it.
 #
 # The prefix is made anew at each run. One private Xvfb serves all the steps: wine-run.sh
 # would end the whole Wine session after each step if it started its own, and the uninstaller
