@@ -68,13 +68,22 @@ class FormWindow : public backend::FormPeer {
   // The place is decided once, when the form is first shown; later the user moves it.
   void Place() {
     HWND window = window_.Get();
+    const int dpi = LayoutDpi(window);
+    MoveToPosition();
+    // Moved onto a monitor of another DPI, the window was laid out again at that DPI
+    // (WM_DPICHANGED), and its new size needs a place of its own.
+    if (LayoutDpi(window) != dpi) MoveToPosition();
+    placed_ = true;
+  }
+
+  void MoveToPosition() {
+    HWND window = window_.Get();
     RECT outer;
     GetWindowRect(window, &outer);
     const int dpi = LayoutDpi(window);
     int left = scaling::Scaled(form_.Left(), dpi), top = scaling::Scaled(form_.Top(), dpi);
     switch (form_.Position) {
       case poDefault:
-        placed_ = true;
         return;  // where Windows put it when it made the window
       case poDesigned:
         break;
@@ -93,7 +102,6 @@ class FormWindow : public backend::FormPeer {
       }
     }
     SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    placed_ = true;
   }
 
   // At a new DPI: the place and size Windows suggests, then the font and the controls at it.

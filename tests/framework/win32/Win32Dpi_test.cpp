@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "Backend.h"
 
@@ -90,5 +94,47 @@ TEST_P(DpiChangeTest, FormTakesTheSuggestedRectangleAndItsControlsTheNewDpi) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, DpiChangeTest, ::testing::Values(96, 120, 144, 192));
+
+// Windows' part of a move onto a monitor at 192 DPI: once the window has moved, the new DPI
+// with a rectangle twice the size.
+LRESULT CALLBACK MoveOntoAnotherMonitor(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
+                                        UINT_PTR /*Id*/, DWORD_PTR Fired) {
+  auto* fired = reinterpret_cast<bool*>(Fired);
+  if (Message == WM_WINDOWPOSCHANGED && !*fired &&
+      (reinterpret_cast<const WINDOWPOS*>(LParam)->flags & SWP_NOMOVE) == 0) {
+    *fired = true;
+    RECT suggested;
+    GetWindowRect(Window, &suggested);
+    suggested.right += suggested.right - suggested.left;
+    suggested.bottom += suggested.bottom - suggested.top;
+    SendMessageW(Window, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+  } else if (Message == WM_NCDESTROY) {
+    RemoveWindowSubclass(Window, MoveOntoAnotherMonitor, 0);
+  }
+  return DefSubclassProc(Window, Message, WParam, LParam);
+}
+
+// Centring may take the window onto a monitor of another DPI, which gives it another size: it is
+// centred by that size.
+TEST_F(DpiChangeTest, CentringOntoAnotherDpiCentresByTheNewSize) {
+  TDpiForm form(nullptr);
+  std::string definition = kDefinition;
+  definition.replace(definition.find("poDesigned"), 10, "poScreenCenter");
+  form.ReadForm(TDpiForm::Published, definition, "dpi");
+  form.CreatePeer();
+  HWND window = WindowOf(form);
+  bool fired = false;
+  SetWindowSubclass(window, MoveOntoAnotherMonitor, 0, reinterpret_cast<DWORD_PTR>(&fired));
+  form.Show();
+  ASSERT_TRUE(fired);
+
+  RECT outer;
+  GetWindowRect(window, &outer);
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  EXPECT_EQ(outer.left, std::max((GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                 GetSystemMetrics(SM_XVIRTUALSCREEN)));
+  EXPECT_EQ(outer.top, std::max((GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+                                GetSystemMetrics(SM_YVIRTUALSCREEN)));
+}
 
 }  // namespace
