@@ -8,6 +8,9 @@
 # Without a DISPLAY, a private Xvfb serves the run and is stopped after it. Runs in one prefix
 # take turns, so parallel tests neither race on its making nor share one Wine session across
 # different displays. The program's exit code is passed through.
+#
+# STOPWATCH_DPI, where set, is the screen's DPI for the run: the default prefix is then one of
+# that DPI's own, "wineprefix-dpi<DPI>", made with it (Wine reads it as a program starts).
 set -u
 
 if [ $# -lt 1 ]; then
@@ -25,8 +28,14 @@ if [ -z "${STOPWATCH_WINEPREFIX:-}" ]; then
     echo "$0: $program is not inside a build tree; set STOPWATCH_WINEPREFIX." >&2
     exit 2
   fi
-  STOPWATCH_WINEPREFIX=$dir/wineprefix
+  STOPWATCH_WINEPREFIX=$dir/wineprefix${STOPWATCH_DPI:+-dpi$STOPWATCH_DPI}
 fi
+case ${STOPWATCH_DPI:-96} in
+  *[!0-9]* | '')
+    echo "$0: STOPWATCH_DPI is not a number: $STOPWATCH_DPI" >&2
+    exit 2
+    ;;
+esac
 
 export WINEPREFIX=$STOPWATCH_WINEPREFIX
 export WINEDEBUG=-all
@@ -72,6 +81,10 @@ if [ ! -f "$ready" ]; then
     >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "ＭＳ Ｐゴシック" /d IPAPGothic /f \
     >/dev/null 2>&1
+  if [ -n "${STOPWATCH_DPI:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$STOPWATCH_DPI" /f \
+      >/dev/null 2>&1
+  fi
   wineserver -w
   touch "$ready"
 fi

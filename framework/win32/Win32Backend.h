@@ -19,7 +19,10 @@
 //    activation, Enter clicks the focused button.
 //  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again.
 //  - Resources (RT_RCDATA), executable title, error reports (stderr or a message box).
-// Not implemented: scroll bars, owned (non-main) form placement, DPI scaling.
+//  - DPI: the form and its controls laid out at the form's DPI (Win32Dpi.h), places, sizes,
+//    font heights and the panel's edges scaled from the definition's 96; WM_DPICHANGED takes
+//    Windows' new rectangle and lays the controls out again.
+// Not implemented: scroll bars, owned (non-main) form placement.
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
 // before the window is destroyed; every call into framework code goes through
@@ -103,13 +106,14 @@ class NativeFont {
   NativeFont& operator=(const NativeFont&) = delete;
   ~NativeFont();
 
-  // Gives the window a font like Font (WM_SETFONT), freeing the one it had from here.
-  void Apply(HWND Window, const TFont& Font);
+  // Gives the window a font like Font at Dpi (WM_SETFONT), freeing the one it had from here.
+  void Apply(HWND Window, const TFont& Font, int Dpi);
   HFONT Get() const { return font_; }
 
  private:
   HFONT font_ = nullptr;
   TFont made_from_;
+  int made_at_dpi_ = 0;
 };
 
 }  // namespace win32

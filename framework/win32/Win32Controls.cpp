@@ -1,8 +1,10 @@
 // The Win32 controls: the system push button for TButton, a window class of ours for TPanel.
 #include "Appearance.h"
 #include "Contrast.h"
+#include "Scaling.h"
 #include "Win32Accessibility.h"
 #include "Win32Backend.h"
+#include "Win32Dpi.h"
 
 #include <map>
 
@@ -37,13 +39,16 @@ HWND ParentWindow(const TControl& Control) {
   return parent;
 }
 
-// Gives a child window its control's place, caption and font. The window text is the caption
-// for the panel too, so that WM_GETTEXT (automation, screen readers) reads what it shows.
+// Gives a child window its control's place, caption and font, at its form's DPI. The window
+// text is the caption for the panel too, so that WM_GETTEXT (automation, screen readers) reads
+// what it shows.
 void SyncChild(HWND Window, const TControl& Control, NativeFont& Font) {
-  SetWindowPos(Window, nullptr, Control.Left(), Control.Top(), Control.Width(), Control.Height(),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  const int dpi = LayoutDpi(Window);
+  SetWindowPos(Window, nullptr, scaling::Scaled(Control.Left(), dpi),
+               scaling::Scaled(Control.Top(), dpi), scaling::Scaled(Control.Width(), dpi),
+               scaling::Scaled(Control.Height(), dpi), SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowTextW(Window, Widen(Control.Caption()).c_str());
-  Font.Apply(Window, Control.EffectiveFont());
+  Font.Apply(Window, Control.EffectiveFont(), dpi);
 }
 
 class ButtonWindow : public backend::ControlPeer {
@@ -73,7 +78,12 @@ class ButtonWindow : public backend::ControlPeer {
   NativeFont font_;
 };
 
-RECT ToRect(const appearance::Rect& Area) { return {Area.Left, Area.Top, Area.Right, Area.Bottom}; }
+// A rectangle of the panel's design pixels in screen pixels at Dpi: each edge scaled, so that
+// neighbouring rectangles stay neighbours.
+RECT ToRect(const appearance::Rect& Area, int Dpi) {
+  return {scaling::Scaled(Area.Left, Dpi), scaling::Scaled(Area.Top, Dpi),
+          scaling::Scaled(Area.Right, Dpi), scaling::Scaled(Area.Bottom, Dpi)};
+}
 
 UINT AlignmentFlag(TAlignment Alignment) {
   switch (Alignment) {
@@ -133,12 +143,13 @@ class PanelWindow : public backend::ControlPeer {
 
  private:
   void Paint(HDC Dc) {
-    RECT client;
-    GetClientRect(window_.Get(), &client);
-    const appearance::PanelLook look = appearance::LookOf(panel_, client.right, client.bottom);
+    // Drawn in design pixels, as the panel is defined, and scaled edge by edge: the bevels
+    // grow with the DPI as the text does.
+    const int dpi = LayoutDpi(window_.Get());
+    const appearance::PanelLook look = appearance::LookOf(panel_, panel_.Width(), panel_.Height());
     for (const appearance::Fill& fill : look.Fills)
-      FillWithColor(Dc, ToRect(fill.Area), fill.Color);
-    RECT area = ToRect(look.CaptionArea);
+      FillWithColor(Dc, ToRect(fill.Area, dpi), fill.Color);
+    RECT area = ToRect(look.CaptionArea, dpi);
 
     const std::wstring caption = Widen(panel_.Caption());
     HGDIOBJ previous_font = SelectObject(Dc, font_.Get());

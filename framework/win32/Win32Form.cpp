@@ -1,7 +1,9 @@
 // The Win32 form: a top-level window of our class, placed, shown and closed for a TForm.
 #include "Appearance.h"
 #include "Placement.h"
+#include "Scaling.h"
 #include "Win32Backend.h"
+#include "Win32Dpi.h"
 
 namespace win32 {
 namespace {
@@ -25,19 +27,26 @@ class FormWindow : public backend::FormPeer {
     // Unowned and top-level: the form itself carries the taskbar button, its caption and icon.
     window_.Create(kFormExStyle, kFormClass, FormStyle(Form), nullptr, this,
                    "The program's window could not be created.");
+    // Laid out at the DPI of the monitor Windows made it on; the form is placed on the primary
+    // monitor later, and a move to another DPI comes as WM_DPICHANGED.
+    SetLayoutDpi(window_.Get(), MonitorDpi(window_.Get()));
   }
+  ~FormWindow() override { ClearLayoutDpi(window_.Get()); }
 
   void Attach(HWND Window) { window_.Attach(Window); }
   void* Handle() const override { return window_.Get(); }
 
   void Sync() override {
     HWND window = window_.Get();
+    const int dpi = LayoutDpi(window);
     SetWindowTextW(window, Widen(form_.Caption()).c_str());
-    font_.Apply(window, form_.EffectiveFont());
-    RECT outer{0, 0, form_.ClientWidth(), form_.ClientHeight()};
-    // The outer size for the client size, by the style the window was made with.
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    font_.Apply(window, form_.EffectiveFont(), dpi);
+    RECT outer{0, 0, scaling::Scaled(form_.ClientWidth(), dpi),
+               scaling::Scaled(form_.ClientHeight(), dpi)};
+    // The outer size for the client size, by the style the window was made with and the frame
+    // at its DPI.
+    AdjustForDpi(outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
+                 static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(window, nullptr, TRUE);
@@ -59,12 +68,22 @@ class FormWindow : public backend::FormPeer {
   // The place is decided once, when the form is first shown; later the user moves it.
   void Place() {
     HWND window = window_.Get();
+    const int dpi = LayoutDpi(window);
+    MoveToPosition();
+    // Moved onto a monitor of another DPI, the window was laid out again at that DPI
+    // (WM_DPICHANGED), and its new size needs a place of its own.
+    if (LayoutDpi(window) != dpi) MoveToPosition();
+    placed_ = true;
+  }
+
+  void MoveToPosition() {
+    HWND window = window_.Get();
     RECT outer;
     GetWindowRect(window, &outer);
-    int left = form_.Left(), top = form_.Top();
+    const int dpi = LayoutDpi(window);
+    int left = scaling::Scaled(form_.Left(), dpi), top = scaling::Scaled(form_.Top(), dpi);
     switch (form_.Position) {
       case poDefault:
-        placed_ = true;
         return;  // where Windows put it when it made the window
       case poDesigned:
         break;
@@ -83,7 +102,18 @@ class FormWindow : public backend::FormPeer {
       }
     }
     SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    placed_ = true;
+  }
+
+  // At a new DPI: the place and size Windows suggests, then the font and the controls at it.
+  void MoveToDpi(int Dpi, const RECT& Suggested) {
+    HWND window = window_.Get();
+    SetLayoutDpi(window, Dpi);
+    SetWindowPos(window, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+                 Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    font_.Apply(window, form_.EffectiveFont(), Dpi);
+    for (TControl* control : form_.Controls())
+      if (control->Peer() != nullptr) control->Peer()->Sync();
+    InvalidateRect(window, nullptr, TRUE);
   }
 
   // The focused control when it is one of our push buttons, for Enter to click.
@@ -104,6 +134,18 @@ class FormWindow : public backend::FormPeer {
 LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
   HWND window = window_.Get();
   switch (Message) {
+    case WM_NCCREATE:
+      ScaleFrameWithDpi(window);
+      break;
+
+    case WM_DPICHANGED: {
+      // The new DPI is the same on both axes; Windows has the rectangle for it.
+      const int dpi = LOWORD(WParam);
+      const RECT suggested = *reinterpret_cast<const RECT*>(LParam);
+      backend::Guarded([this, dpi, &suggested] { MoveToDpi(dpi, suggested); });
+      return 0;
+    }
+
     case WM_CLOSE:
       // The close box, the system menu's Close and Alt+F4: hide, and end the loop for the main
       // form. The window itself goes when the form object does.

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include "Scaling.h"
+
 #include <algorithm>
 
 namespace win32 {
@@ -62,14 +64,14 @@ NativeFont::~NativeFont() {
   if (font_ != nullptr) DeleteObject(font_);
 }
 
-void NativeFont::Apply(HWND Window, const TFont& Font) {
+void NativeFont::Apply(HWND Window, const TFont& Font, int Dpi) {
   const bool same = font_ != nullptr && Font.Name == made_from_.Name &&
                     Font.Charset == made_from_.Charset && Font.Height == made_from_.Height &&
-                    Font.Style == made_from_.Style;
+                    Font.Style == made_from_.Style && Dpi == made_at_dpi_;
   if (same) return;  // the colour is not part of a GDI font
 
   LOGFONTW description{};
-  description.lfHeight = Font.Height;
+  description.lfHeight = scaling::Scaled(Font.Height, Dpi);
   description.lfWeight = (Font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
   description.lfItalic = (Font.Style & fsItalic) != 0;
   description.lfUnderline = (Font.Style & fsUnderline) != 0;
@@ -92,6 +94,7 @@ void NativeFont::Apply(HWND Window, const TFont& Font) {
   if (font_ != nullptr) DeleteObject(font_);
   font_ = made;
   made_from_ = Font;
+  made_at_dpi_ = Dpi;
 }
 
 namespace {

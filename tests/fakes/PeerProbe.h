@@ -1,5 +1,8 @@
 // Reads back what a back end shows for a form or a control: the title bar's boxes, sizes and
-// places on the screen, and the pixels drawn. One implementation per back end.
+// places on the screen, the pixels drawn, the font's height. One implementation per back end.
+//
+// Sizes, places and pictures are in the screen's own pixels, which at a display scale are more
+// than the form definition's: the definition's values times PixelsPerInch / 96.
 #pragma once
 
 #include <cstdint>
@@ -44,5 +47,9 @@ Point Place(const TForm& Form);
 Size PrimaryScreen();
 // Draws the control on the screen now and reads it back.
 Picture Capture(const TControl& Control);
+// The resolution the form is shown at: 96 where one design pixel is one screen pixel.
+int PixelsPerInch(const TForm& Form);
+// The character height of the font the control draws with.
+int FontHeight(const TControl& Control);
 
 }  // namespace peer_probe

@@ -1,6 +1,7 @@
 // Each value a form definition accepts, shown by the back end and read back from what the
 // native window shows. The same cases run against every back end, so a value that one of them
-// shows differently fails here.
+// shows differently fails here; and at each display scale the run is set up for (STOPWATCH_DPI),
+// where every design pixel is DPI / 96 screen pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,18 @@
 #include "PeerProbe.h"
 
 namespace {
+
+// The DPI the run is set up for; 96, one screen pixel per design pixel, without one.
+int RunDpi() {
+  const char* dpi = std::getenv("STOPWATCH_DPI");
+  return dpi != nullptr && std::atoi(dpi) > 0 ? std::atoi(dpi) : 96;
+}
+
+// A design value in screen pixels at the run's DPI, halves rounded up as Windows rounds them.
+int Px(int Design) { return (2 * Design * RunDpi() + 96) / 192; }
+
+// The screen pixel in the middle of the design pixels From to To (To not included).
+int Middle(int From, int To) { return (Px(From) + Px(To) - 1) / 2; }
 
 class TProbeForm : public TForm {
  public:
@@ -87,7 +100,7 @@ TEST_P(BorderIconsTest, TitleBarShowsTheBoxesAndTheClientKeepsItsSize) {
   TProbeForm& form = Show(std::string("  BorderIcons = ") + c.icons + "\n");
   EXPECT_EQ(peer_probe::FrameBoxes(form), c.shown);
   // The frame is sized for the style it has, whatever boxes it holds.
-  EXPECT_EQ(peer_probe::ClientSize(form), (peer_probe::Size{200, 100}));
+  EXPECT_EQ(peer_probe::ClientSize(form), (peer_probe::Size{Px(200), Px(100)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,7 +131,7 @@ TEST_P(PositionTest, WindowGoesWhereItsPositionSays) {
   const peer_probe::Point expected =
       c.centred
           ? peer_probe::Point{(screen.Width - outer.Width) / 2, (screen.Height - outer.Height) / 2}
-          : peer_probe::Point{40, 30};
+          : peer_probe::Point{Px(40), Px(30)};
   EXPECT_EQ(peer_probe::Place(form), expected);
 }
 
@@ -164,19 +177,21 @@ TEST_P(BevelTest, EdgesAreDrawnLayerByLayer) {
   const BevelCase& c = GetParam();
   TProbeForm& form = Show("", c.settings);
   const peer_probe::Picture picture = peer_probe::Capture(*form.Panel1);
-  ASSERT_EQ(picture.Width, 40);
-  ASSERT_EQ(picture.Height, 20);
+  ASSERT_EQ(picture.Width, Px(40));
+  ASSERT_EQ(picture.Height, Px(20));
+  // Each layer is read in its middle: at a display scale it is more than one pixel wide.
+  const int row = Px(10), column = Px(20);
   for (size_t i = 0; i < c.from_near_edge.size(); ++i) {
-    const int at = static_cast<int>(i);
+    const int in = static_cast<int>(i), at = Middle(in, in + 1);
     const std::uint32_t expected = Expected(c.from_near_edge[i]);
-    EXPECT_EQ(picture.At(at, 10), expected) << "left, " << at << " in";
-    EXPECT_EQ(picture.At(20, at), expected) << "top, " << at << " in";
+    EXPECT_EQ(picture.At(at, row), expected) << "left, " << in << " in";
+    EXPECT_EQ(picture.At(column, at), expected) << "top, " << in << " in";
   }
   for (size_t i = 0; i < c.from_far_edge.size(); ++i) {
-    const int at = static_cast<int>(i);
+    const int in = static_cast<int>(i);
     const std::uint32_t expected = Expected(c.from_far_edge[i]);
-    EXPECT_EQ(picture.At(39 - at, 10), expected) << "right, " << at << " in";
-    EXPECT_EQ(picture.At(20, 19 - at), expected) << "bottom, " << at << " in";
+    EXPECT_EQ(picture.At(Middle(39 - in, 40 - in), row), expected) << "right, " << in << " in";
+    EXPECT_EQ(picture.At(column, Middle(19 - in, 20 - in)), expected) << "bottom, " << in << " in";
   }
 }
 
@@ -232,9 +247,9 @@ TEST_P(AlignmentTest, CaptionSitsByItsAlignmentAndIsCentredVertically) {
                                   c.alignment + "\n");
   const peer_probe::Picture picture = peer_probe::Capture(*form.Panel1);
   const std::uint32_t face = Drawn(clWhite);
-  int left = 100, right = -1, top = 25, bottom = -1;
-  for (int y = 2; y < 23; ++y)
-    for (int x = 2; x < 98; ++x)
+  int left = picture.Width, right = -1, top = picture.Height, bottom = -1;
+  for (int y = Px(2); y < Px(23); ++y)
+    for (int x = Px(2); x < Px(98); ++x)
       if (picture.At(x, y) != face) {
         left = std::min(left, x);
         right = std::max(right, x);
@@ -243,22 +258,35 @@ TEST_P(AlignmentTest, CaptionSitsByItsAlignmentAndIsCentredVertically) {
       }
   ASSERT_GE(right, left) << "no caption drawn";
   if (c.near_left >= 0) {
-    EXPECT_LE(left, c.near_left);
+    EXPECT_LE(left, Px(c.near_left));
   }
   if (c.near_right >= 0) {
-    EXPECT_GE(right, c.near_right);
+    EXPECT_GE(right, Px(c.near_right));
   }
-  // Centred within two pixels, whatever the face's side bearings.
+  // Centred within two design pixels, whatever the face's side bearings.
   if (c.centred) {
-    EXPECT_LE(std::abs(left + right - 99), 4) << left << " to " << right;
+    EXPECT_LE(std::abs(left + right - (Px(100) - 1)), Px(4)) << left << " to " << right;
   }
-  EXPECT_LE(std::abs(top + bottom - 24), 4) << top << " to " << bottom;
+  EXPECT_LE(std::abs(top + bottom - (Px(25) - 1)), Px(4)) << top << " to " << bottom;
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, AlignmentTest,
                          ::testing::Values(AlignmentCase{"taLeftJustify", 4, -1, false},
                                            AlignmentCase{"taRightJustify", -1, 95, false},
                                            AlignmentCase{"taCenter", -1, -1, true}));
+
+// ---------------------------------------------------------------------------------------------
+// The display scale
+
+class ScaleTest : public ShownForm<int> {};
+
+// The run's DPI reaches the form, so that every case above is checked at it; and the font's
+// character height grows with the DPI as the sizes do.
+TEST_F(ScaleTest, FormIsShownAtTheRunsDpiWithItsFontScaled) {
+  TProbeForm& form = Show("  Font.Height = -12\n");
+  EXPECT_EQ(peer_probe::PixelsPerInch(form), RunDpi());
+  EXPECT_EQ(peer_probe::FontHeight(*form.Panel1), Px(12));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Values that no back end shows alike are refused when the definition is read

@@ -55,10 +55,12 @@ class Resources : public ::testing::Test {
   HMODULE module_ = nullptr;
 };
 
-// An element of an XML document: its path from the root and its attributes.
+// An element of an XML document: its path from the root, its attributes and the text right
+// after its start tag, blanks trimmed.
 struct Element {
   std::string path;
   std::map<std::string, std::string> attributes;
+  std::string text = {};
 };
 
 // Reads the start tags of a plain XML document (no CDATA, no entities in names), with the
@@ -100,16 +102,32 @@ std::vector<Element> ReadElements(std::string_view Xml) {
           std::string(rest.substr(open_quote + 1, close_quote - open_quote - 1));
       rest = rest.substr(close_quote + 1);
     }
+    if (!empty) {
+      std::string_view text = Xml.substr(at, Xml.find('<', at) - at);
+      text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n"), text.size()));
+      text.remove_suffix(text.size() - std::min(text.find_last_not_of(" \t\r\n") + 1, text.size()));
+      element.text = text;
+      open.push_back(name);
+    }
     elements.push_back(element);
-    if (!empty) open.push_back(name);
   }
   return elements;
+}
+
+// The manifest's elements under its <application>, the DPI settings, and all the others.
+std::vector<Element> ApplicationPart(std::vector<Element>& Elements) {
+  std::vector<Element> part;
+  const auto in_part = [](const Element& e) { return e.path.starts_with("assembly/application"); };
+  std::copy_if(Elements.begin(), Elements.end(), std::back_inserter(part), in_part);
+  std::erase_if(Elements, in_part);
+  return part;
 }
 
 TEST_F(Resources, ManifestAsksForCommonControlsSixAndNoElevation) {
   const std::string_view manifest = Find(RT_MANIFEST, MAKEINTRESOURCEW(1), kJapanese);
   ASSERT_FALSE(manifest.empty()) << "no manifest with id 1 in language 1041";
-  const std::vector<Element> elements = ReadElements(manifest);
+  std::vector<Element> elements = ReadElements(manifest);
+  ApplicationPart(elements);
 
   using Attributes = std::map<std::string, std::string>;
   const std::vector<Element> expected = {
@@ -145,6 +163,29 @@ TEST_F(Resources, ManifestAsksForCommonControlsSixAndNoElevation) {
   EXPECT_FALSE(own.count("name") ? own.at("name").empty() : true);
   ASSERT_FALSE(BuildVersion().empty()) << "STOPWATCH_VERSION is not set";
   EXPECT_EQ(own.count("version") ? own.at("version") : "", BuildVersion());
+}
+
+// Per-monitor awareness, version 2 and then the first, for Windows 10; the older setting for
+// Windows 8.1 (per monitor) and 7 (the system's DPI).
+TEST_F(Resources, ManifestDeclaresPerMonitorDpiAwareness) {
+  std::vector<Element> elements = ReadElements(Find(RT_MANIFEST, MAKEINTRESOURCEW(1), kJapanese));
+  const std::vector<Element> part = ApplicationPart(elements);
+  const std::vector<Element> expected = {
+      {"assembly/application", {{"xmlns", "urn:schemas-microsoft-com:asm.v3"}}, ""},
+      {"assembly/application/windowsSettings", {}, ""},
+      {"assembly/application/windowsSettings/dpiAware",
+       {{"xmlns", "http://schemas.microsoft.com/SMI/2005/WindowsSettings"}},
+       "true/pm"},
+      {"assembly/application/windowsSettings/dpiAwareness",
+       {{"xmlns", "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}},
+       "PerMonitorV2,PerMonitor"},
+  };
+  ASSERT_EQ(part.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(part[i].path, expected[i].path);
+    EXPECT_EQ(part[i].attributes, expected[i].attributes) << expected[i].path;
+    EXPECT_EQ(part[i].text, expected[i].text) << expected[i].path;
+  }
 }
 
 // What Explorer's properties and Task Manager show: read the way they read it.

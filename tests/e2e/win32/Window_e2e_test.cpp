@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <regex>
 #include <string>
@@ -22,6 +23,17 @@ RECT PlaceInParent(HWND Window) {
 
 DWORD StyleOf(HWND Window) { return static_cast<DWORD>(GetWindowLongW(Window, GWL_STYLE)); }
 
+// The screen's DPI as Windows reports it to a DPI-aware program such as this test.
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+// A value of the form definition in the screen's pixels, scaled as Windows scales.
+int Scaled(int Design) { return MulDiv(Design, ScreenDpi(), 96); }
+
 // The seconds a display shows: digits, the separator, three decimals and one blank.
 double SecondsShown(const std::wstring& Text, wchar_t Separator) {
   const std::wstring pattern = std::wstring(L"^[0-9]+\\") + Separator + L"[0-9]{3} $";
@@ -34,15 +46,20 @@ double SecondsShown(const std::wstring& Text, wchar_t Separator) {
   return std::wcstod(number.c_str(), nullptr);
 }
 
+// At the screen's DPI: the run sets it (STOPWATCH_DPI) for a prefix of its own.
 TEST(Window, OpensCentredWithItsFrameAndControls) {
+  char run_dpi[8] = {};
+  if (GetEnvironmentVariableA("STOPWATCH_DPI", run_dpi, sizeof(run_dpi)) > 0) {
+    ASSERT_EQ(ScreenDpi(), std::atoi(run_dpi)) << "the run is not at the DPI it asks for";
+  }
   RunningProgram program;
   HWND window = program.Window();
   ASSERT_NE(window, nullptr);
 
   RECT client;
   GetClientRect(window, &client);
-  EXPECT_EQ(client.right, 284);
-  EXPECT_EQ(client.bottom, 113);
+  EXPECT_EQ(client.right, Scaled(284));
+  EXPECT_EQ(client.bottom, Scaled(113));
 
   // Half of the primary screen less the outer size, the fraction dropped, then raised to the
   // desktop's left and top edges.
@@ -62,16 +79,17 @@ TEST(Window, OpensCentredWithItsFrameAndControls) {
   EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0u);
   EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
 
+  // Places and sizes are scaled each on its own, so that both buttons keep one size.
   struct Child {
     const wchar_t* class_name;
-    RECT place;
+    int left, top, width, height;
     const wchar_t* caption;
     bool tab_stop;
   };
   const Child children[] = {
-      {L"Button", {44, 24, 119, 49}, L"スタート", true},
-      {L"Button", {44, 56, 119, 81}, L"ストップ", true},
-      {L"TPanel", {140, 24, 245, 49}, L"Panel1", false},
+      {L"Button", 44, 24, 75, 25, L"スタート", true},
+      {L"Button", 44, 56, 75, 25, L"ストップ", true},
+      {L"TPanel", 140, 24, 105, 25, L"Panel1", false},
   };
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -79,10 +97,10 @@ TEST(Window, OpensCentredWithItsFrameAndControls) {
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(ClassOf(child), children[i].class_name);
     const RECT place = PlaceInParent(child);
-    EXPECT_EQ(place.left, children[i].place.left);
-    EXPECT_EQ(place.top, children[i].place.top);
-    EXPECT_EQ(place.right, children[i].place.right);
-    EXPECT_EQ(place.bottom, children[i].place.bottom);
+    EXPECT_EQ(place.left, Scaled(children[i].left));
+    EXPECT_EQ(place.top, Scaled(children[i].top));
+    EXPECT_EQ(place.right - place.left, Scaled(children[i].width));
+    EXPECT_EQ(place.bottom - place.top, Scaled(children[i].height));
     EXPECT_EQ(TextOf(child), children[i].caption);
     EXPECT_EQ((StyleOf(child) & WS_TABSTOP) != 0, children[i].tab_stop);
   }

@@ -1,6 +1,8 @@
-// The peer probe for the Qt back end: window flags, geometry and the widget's own drawing.
+// The peer probe for the Qt back end: window flags, geometry and the widget's own drawing, in
+// device pixels: Qt's device-independent ones times the device pixel ratio.
 #include "PeerProbe.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -13,6 +15,12 @@ const QWidget* Widget(const TControl& Control) {
   return static_cast<const QWidget*>(Control.Handle());
 }
 
+double Ratio(const QWidget* widget) { return widget->devicePixelRatioF(); }
+
+Size Device(QSize size, double ratio) {
+  return {qRound(size.width() * ratio), qRound(size.height() * ratio)};
+}
+
 }  // namespace
 
 Boxes FrameBoxes(const TForm& Form) {
@@ -22,24 +30,21 @@ Boxes FrameBoxes(const TForm& Form) {
           flags.testFlag(Qt::WindowMaximizeButtonHint)};
 }
 
-Size ClientSize(const TForm& Form) {
-  const QSize size = Widget(Form)->size();
-  return {size.width(), size.height()};
-}
+Size ClientSize(const TForm& Form) { return Device(Widget(Form)->size(), Ratio(Widget(Form))); }
 
 Size OuterSize(const TForm& Form) {
-  const QSize size = Widget(Form)->frameGeometry().size();
-  return {size.width(), size.height()};
+  return Device(Widget(Form)->frameGeometry().size(), Ratio(Widget(Form)));
 }
 
 Point Place(const TForm& Form) {
   const QPoint place = Widget(Form)->frameGeometry().topLeft();
-  return {place.x(), place.y()};
+  const double ratio = Ratio(Widget(Form));
+  return {qRound(place.x() * ratio), qRound(place.y() * ratio)};
 }
 
 Size PrimaryScreen() {
-  const QSize size = QGuiApplication::primaryScreen()->geometry().size();
-  return {size.width(), size.height()};
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return Device(screen->geometry().size(), screen->devicePixelRatio());
 }
 
 Picture Capture(const TControl& Control) {
@@ -49,6 +54,13 @@ Picture Capture(const TControl& Control) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) picture.Pixels.push_back(image.pixel(x, y) & 0xFFFFFFu);
   return picture;
+}
+
+int PixelsPerInch(const TForm& Form) { return qRound(Ratio(Widget(Form)) * 96); }
+
+int FontHeight(const TControl& Control) {
+  const QFont font = Widget(Control)->font();
+  return qRound(font.pixelSize() * Ratio(Widget(Control)));
 }
 
 }  // namespace peer_probe

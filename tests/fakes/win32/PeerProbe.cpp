@@ -1,4 +1,4 @@
-// The peer probe for the Win32 back end: window styles, window rectangles and screen pixels.
+// The peer probe for the Win32 back end: window styles, window rectangles, screen pixels, DPI.
 #include "PeerProbe.h"
 
 #include <windows.h>
@@ -53,6 +53,25 @@ Picture Capture(const TControl& Control) {
     }
   ReleaseDC(window, dc);
   return picture;
+}
+
+int PixelsPerInch(const TForm& Form) {
+  // Looked up: the probe runs where the program does, and Windows 7 lacks it.
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  const auto get_dpi_for_window = reinterpret_cast<GetDpiForWindowFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (get_dpi_for_window != nullptr) return static_cast<int>(get_dpi_for_window(Window(Form)));
+  HDC dc = GetDC(Window(Form));
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  ReleaseDC(Window(Form), dc);
+  return dpi;
+}
+
+int FontHeight(const TControl& Control) {
+  LOGFONTW font{};
+  const auto handle = reinterpret_cast<HFONT>(SendMessageW(Window(Control), WM_GETFONT, 0, 0));
+  if (handle == nullptr || GetObjectW(handle, sizeof(font), &font) == 0) return 0;
+  return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
 }
 
 }  // namespace peer_probe

@@ -1,0 +1,92 @@
+// The form's DPI and the frame for it; the functions newer than Windows 7 are looked up.
+#include "Win32Dpi.h"
+
+#include "Scaling.h"
+
+namespace win32 {
+namespace {
+
+// Set on the form's window; the value is the DPI itself.
+constexpr wchar_t kLayoutDpiProperty[] = L"StopwatchLayoutDpi";
+
+template <class TFunction>
+TFunction Lookup(const wchar_t* Module, const char* Name) {
+  HMODULE module = GetModuleHandleW(Module);
+  if (module == nullptr) return nullptr;
+  // The cast between function pointer types is the documented use of GetProcAddress.
+  return reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(module, Name)));
+}
+
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+using EnableNonClientDpiScalingFunction = BOOL(WINAPI*)(HWND);
+
+int SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : scaling::kDesignDpi;
+}
+
+int MonitorDpiOf(HWND Window) {
+  // shcore is not on Windows 7, and not loaded by this program otherwise: only looked for where
+  // the window's own DPI is unknown.
+  static const auto get_dpi_for_monitor = [] {
+    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    return shcore != nullptr ? reinterpret_cast<GetDpiForMonitorFunction>(reinterpret_cast<void*>(
+                                   GetProcAddress(shcore, "GetDpiForMonitor")))
+                             : nullptr;
+  }();
+  UINT x = 0, y = 0;
+  constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+  if (get_dpi_for_monitor != nullptr &&
+      SUCCEEDED(get_dpi_for_monitor(MonitorFromWindow(Window, MONITOR_DEFAULTTONEAREST),
+                                    kEffectiveDpi, &x, &y)) &&
+      x > 0)
+    return static_cast<int>(x);
+  return SystemDpi();
+}
+
+}  // namespace
+
+int MonitorDpi(HWND Window) {
+  static const auto get_dpi_for_window =
+      Lookup<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+  if (get_dpi_for_window != nullptr) {
+    const UINT dpi = get_dpi_for_window(Window);
+    if (dpi > 0) return static_cast<int>(dpi);
+  }
+  return MonitorDpiOf(Window);
+}
+
+int LayoutDpi(HWND Window) {
+  HWND form = GetAncestor(Window, GA_ROOT);
+  const auto dpi =
+      reinterpret_cast<INT_PTR>(GetPropW(form != nullptr ? form : Window, kLayoutDpiProperty));
+  return dpi > 0 ? static_cast<int>(dpi) : SystemDpi();
+}
+
+void SetLayoutDpi(HWND Form, int Dpi) {
+  SetPropW(Form, kLayoutDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(Dpi)));
+}
+
+void ClearLayoutDpi(HWND Form) { RemovePropW(Form, kLayoutDpiProperty); }
+
+void AdjustForDpi(RECT& Rect, DWORD Style, DWORD ExStyle, int Dpi) {
+  static const auto adjust_for_dpi =
+      Lookup<AdjustWindowRectExForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+  if (adjust_for_dpi != nullptr &&
+      adjust_for_dpi(&Rect, Style, FALSE, ExStyle, static_cast<UINT>(Dpi)))
+    return;
+  // Windows 7 and 8.1 have the system's frame only.
+  AdjustWindowRectEx(&Rect, Style, FALSE, ExStyle);
+}
+
+void ScaleFrameWithDpi(HWND Window) {
+  static const auto enable =
+      Lookup<EnableNonClientDpiScalingFunction>(L"user32.dll", "EnableNonClientDpiScaling");
+  if (enable != nullptr) enable(Window);
+}
+
+}  // namespace win32
