@@ -19,12 +19,19 @@
 //    that locale where it is installed, Qt's where not); the executable's title; error reports
 //    on stderr; one sentence and exit code 1 where no display can be opened or the display goes
 //    away; through X11 in a Wayland session that has an X server too.
+//  - The tone's hold (QtHold.cpp): the tone sounds on a thread of its own while a local loop
+//    without user input paints the window and answers screen readers; the events of ours that
+//    run framework code meanwhile (clicks, close requests, timers) wait until it has ended.
 // Not implemented: scroll bars, owned (non-main) form placement, DPI scaling, Enter as a click,
 // a change of the format settings while the program runs.
 //
-// Every call from a Qt slot or event handler into framework code goes through backend::Guarded,
-// so no exception leaves Qt's event handling.
+// Every call from a Qt slot or event handler into framework code goes through backend::Deliver
+// (and so through backend::Guarded, so no exception leaves Qt's event handling). Painting
+// and placing the window call framework code directly: they only read the controls, and painting
+// must go on during the hold.
 #pragma once
+
+#include <functional>
 
 #include <QColor>
 #include <QFont>
@@ -36,6 +43,11 @@
 #include "Runtime.h"
 
 namespace backend {
+
+// Runs framework code for an event, through Guarded: at once, or when the tone holds the
+// program, after the hold, from the main loop and in the order the events came. Context is the
+// object the event came to; the action is dropped if it is gone by then.
+void Deliver(QObject* Context, std::function<void()> Action);
 
 // The palette colour behind a system colour, or the RGB value itself.
 QColor ToQColor(TColor Color);

@@ -227,7 +227,8 @@ class IconAfterFirstFrame : public QObject {
         static_cast<QWidget*>(watched)->isWindow()) {
       QCoreApplication::instance()->removeEventFilter(this);
       QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        Guarded([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
+        Deliver(QCoreApplication::instance(),
+                [] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
       });
       deleteLater();
     }

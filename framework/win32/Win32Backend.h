@@ -16,6 +16,7 @@
 //    activation, Enter clicks the focused button.
 //  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again.
 //  - Resources (RT_RCDATA), executable title, error reports (stderr or a message box).
+//  - The tone's hold (Win32Hold.cpp): a plain wait; nothing is painted or answered meanwhile.
 // Not implemented: scroll bars, owned (non-main) form placement, DPI scaling.
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
