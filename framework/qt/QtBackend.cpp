@@ -102,6 +102,7 @@ class FormPeerImpl : public FormPeer {
  public:
   explicit FormPeerImpl(TForm& form) : form_(form), widget_(new FormWidget(form)) {
     widget_->setObjectName(QString::fromStdString(form.Name));
+    ExposeAs(widget_, QAccessible::Window);  // a frame, whose title a screen reader can read
     widget_->setAutoFillBackground(true);
   }
   ~FormPeerImpl() override { delete widget_.data(); }

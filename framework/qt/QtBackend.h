@@ -11,8 +11,9 @@
 //    form; placed by its Position, centred by the outer size once the window manager's frame is
 //    known; the window icon from the resource "MAINICON"; the desktop file name for Wayland.
 //  - TButton: QPushButton; clicked -> Click(). Space clicks the focused button.
-//  - TPanel: a QLabel underneath, so that screen readers read its caption; it paints the look
-//    of Appearance.h itself.
+//  - TPanel: a QLabel underneath that paints the look of Appearance.h itself; screen readers
+//    see it as the status bar, named by its caption, and hear each new caption once the form is
+//    shown, announced as a notification (QtAccessibility.cpp). The form is a frame to them.
 //  - Keyboard: focus to the first control in tab order when shown; Tab follows the tab order.
 //  - The loop ends only when the main form closes (not when the last window does).
 //  - Format settings from LC_ALL, LC_NUMERIC or LANG, read at start-up (the C library's data for
@@ -33,6 +34,7 @@
 
 #include <functional>
 
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -48,6 +50,28 @@ namespace backend {
 // program, after the hold, from the main loop and in the order the events came. Context is the
 // object the event came to; the action is dropped if it is gone by then.
 void Deliver(QObject* Context, std::function<void()> Action);
+
+// Screen readers (QtAccessibility.cpp). InstallAccessibility comes after the application object,
+// whose own factory it overrides, and before any widget; ExposeAs
+// gives a widget of ours the role readers see, before it is shown.
+void InstallAccessibility();
+void ExposeAs(QWidget* Widget, QAccessible::Role Role);
+// A widget beside the panel that speaks through screen readers, and a text for it to speak now.
+QWidget* NewAnnouncer(QWidget* Parent);
+void Announce(QWidget* Announcer, const QString& Text);
+
+// While it lives, GTK, which Qt's GTK platform theme starts, stays off the accessibility bus:
+// there it would add an application of its own with nothing in it, beside the program's.
+class GtkAccessibilityOff {
+ public:
+  GtkAccessibilityOff();
+  ~GtkAccessibilityOff();
+  GtkAccessibilityOff(const GtkAccessibilityOff&) = delete;
+  GtkAccessibilityOff& operator=(const GtkAccessibilityOff&) = delete;
+
+ private:
+  bool was_set_;
+};
 
 // The palette colour behind a system colour, or the RGB value itself.
 QColor ToQColor(TColor Color);

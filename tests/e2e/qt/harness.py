@@ -382,7 +382,7 @@ class Program:
         return self.control(atspi().ROLE_PUSH_BUTTON, "ストップ")
 
     def panel(self):
-        return self.control(atspi().ROLE_LABEL)
+        return self.control(atspi().ROLE_STATUS_BAR)
 
     def display(self):
         """The display's text, asked of the program itself (it answers once it is free)."""
