@@ -294,6 +294,11 @@ class Program:
             self._window = poll(find, "the window to be shown")
         return self._window
 
+    def viewable(self):
+        """Whether the program has a top-level window on the screen now."""
+        return bool(run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                        check=False).split())
+
     def client_geometry(self):
         """Left, top, width, height of the client area on the screen."""
         info = run("xwininfo", "-id", self.window())
