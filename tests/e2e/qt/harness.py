@@ -168,10 +168,14 @@ class Session:
         env.update(LANG="C.UTF-8", XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config)
         return env
 
-    def _spawn(self, command, group=False, **options):
+    def spawn(self, command, env=None, group=False):
+        """Starts a helper of the tests (a screen reader) that is ended with the session."""
+        return self._spawn(command, group, env=env)
+
+    def _spawn(self, command, group=False, env=None, **options):
         process = subprocess.Popen(
             command,
-            env=self.env,
+            env=env or self.env,
             stdin=subprocess.DEVNULL,
             stdout=self._log,
             stderr=self._log,
@@ -362,8 +366,9 @@ class Program:
             def find():
                 self._alive()
                 for app in pyatspi.Registry.getDesktop(0):
-                    if app is not None and app.get_process_id() == self.process.pid:
-                        return app if app.childCount > 0 else None
+                    if (app is not None and app.get_process_id() == self.process.pid
+                            and app.childCount > 0):
+                        return app
                 return None
 
             self._accessible = poll(find, "the program on the accessibility bus", interval=0.1)
