@@ -10,7 +10,7 @@
 #include <QEvent>
 #include <QObject>
 
-#include "ShownForm.h"
+#include "QtFormFixture.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class ShowRecorder : public QObject {
   QAccessibleInterface* notification_;
 };
 
-using QtAccessibilityTest = ShownFormTest;
+using QtAccessibilityTest = QtFormTest;
 
 TEST_F(QtAccessibilityTest, TheFormIsAFrameThePanelTheStatusBarTheButtonAButton) {
   form->SetCaption("Stopwatch");

@@ -14,14 +14,14 @@
 #include <QTimer>
 
 #include "QtBackend.h"
-#include "ShownForm.h"
+#include "QtFormFixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using namespace std::chrono_literals;
 
-using QtHoldTest = ShownFormTest;
+using QtHoldTest = QtFormTest;
 
 // Everything that would run framework code during the hold comes through the local loop: a
 // click on the button that is not user input (as a screen reader's press makes), the window

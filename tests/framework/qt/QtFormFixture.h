@@ -13,7 +13,7 @@
 #include "Backend.h"
 #include "Framework.h"
 
-class ShownFormTest : public ::testing::Test {
+class QtFormTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { backend::InitializePlatform(); }
   static void TearDownTestSuite() { backend::FinalizePlatform(); }
