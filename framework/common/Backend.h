@@ -10,6 +10,7 @@
 // form's frame and a panel look like is decided in Appearance.h; a peer shows just that.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,12 @@ void InitializePlatform();
 // Runs the message loop until QuitMessageLoop is called.
 void RunMessageLoop();
 void QuitMessageLoop();
+// Runs Work, which takes long (the tone), and returns when it has ended, holding the program
+// meanwhile: no framework code runs for what happens during the hold. User input, close requests
+// and timers that would run it wait and are handled after it, in the order they came. A back end
+// that can runs Work on a thread of its own and goes on painting the window and answering screen
+// readers during the hold; Work must then touch nothing but itself. Not called re-entrantly.
+void HoldWhile(const std::function<void()>& Work);
 // Releases what InitializePlatform took; the forms are gone by then.
 void FinalizePlatform();
 

@@ -6,10 +6,19 @@
 // replace with fakes at link time:
 //  - framework_counter: PerformanceFrequency and PerformanceCounter, a positive fixed frequency
 //    and a count that never decreases, also across a suspend;
-//  - framework_tone: PlayTone, which sounds the tone and returns when it has ended.
+//  - framework_tone: PlayTone, from common/Tone.cpp, which sounds the system's SoundTone below
+//    inside the toolkit back end's HoldWhile (Backend.h).
 // Each system has a folder of its own under framework/, chosen by CMake's STOPWATCH_SYSTEM:
 // linux/ (LinuxCounter.cpp, the boot-time clock, and AlsaTone.cpp), windows/
 // (WindowsCounter.cpp, QueryPerformanceCounter, and WindowsTone.cpp, Beep).
 #pragma once
 
 #include "Framework.h"
+
+namespace backend {
+
+// Sounds a tone and returns when it has ended. Called on any one thread at a time, perhaps not
+// the program's main thread, so it touches no toolkit and no control.
+void SoundTone(unsigned FrequencyHz, unsigned DurationMs);
+
+}  // namespace backend

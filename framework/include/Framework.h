@@ -347,5 +347,7 @@ std::string Format(std::string_view Pattern, std::initializer_list<long double> 
 std::int64_t PerformanceFrequency();
 // The counter's current tick count; never decreases.
 std::int64_t PerformanceCounter();
-// Sounds a tone and returns when it has ended.
+// Sounds a tone and returns when it has ended. Meanwhile the program waits: clicks and close
+// requests made during the tone are handled after it, in order; where the back end can, the
+// window goes on being painted and read by screen readers.
 void PlayTone(unsigned FrequencyHz, unsigned DurationMs);

@@ -297,7 +297,7 @@ class ToneMessages {
 
 }  // namespace
 
-void PlayTone(unsigned FrequencyHz, unsigned DurationMs) {
+void backend::SoundTone(unsigned FrequencyHz, unsigned DurationMs) {
   static TonePlayer player;
   static ToneMessages messages;
   const auto start = Clock::now();

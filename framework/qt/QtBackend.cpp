@@ -70,7 +70,7 @@ class FormWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     // The form decides: closing hides it, and closing the main form ends the message loop.
     event->ignore();
-    Guarded([this] { form_.Close(); });
+    Deliver(this, [this] { form_.Close(); });
   }
 
   bool event(QEvent* event) override {
@@ -102,6 +102,7 @@ class FormPeerImpl : public FormPeer {
  public:
   explicit FormPeerImpl(TForm& form) : form_(form), widget_(new FormWidget(form)) {
     widget_->setObjectName(QString::fromStdString(form.Name));
+    ExposeAs(widget_, QAccessible::Window);  // a frame, whose title a screen reader can read
     widget_->setAutoFillBackground(true);
   }
   ~FormPeerImpl() override { delete widget_.data(); }
@@ -148,7 +149,7 @@ std::unique_ptr<ControlPeer> NewButtonPeer(TButton& Button) {
   button->setAutoDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
   QObject::connect(button, &QPushButton::clicked, button,
-                   [&Button] { Guarded([&Button] { Button.Click(); }); });
+                   [&Button, button] { Deliver(button, [&Button] { Button.Click(); }); });
   return std::make_unique<ChildPeer<QPushButton>>(Button, button);
 }
 

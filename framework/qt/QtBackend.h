@@ -11,21 +11,30 @@
 //    form; placed by its Position, centred by the outer size once the window manager's frame is
 //    known; the window icon from the resource "MAINICON"; the desktop file name for Wayland.
 //  - TButton: QPushButton; clicked -> Click(). Space clicks the focused button.
-//  - TPanel: a QLabel underneath, so that screen readers read its caption; it paints the look
-//    of Appearance.h itself.
+//  - TPanel: a QLabel underneath that paints the look of Appearance.h itself; screen readers
+//    see it as the status bar, named by its caption, and hear each new caption once the form is
+//    shown, announced as a notification (QtAccessibility.cpp). The form is a frame to them.
 //  - Keyboard: focus to the first control in tab order when shown; Tab follows the tab order.
 //  - The loop ends only when the main form closes (not when the last window does).
 //  - Format settings from LC_ALL, LC_NUMERIC or LANG, read at start-up (the C library's data for
 //    that locale where it is installed, Qt's where not); the executable's title; error reports
 //    on stderr; one sentence and exit code 1 where no display can be opened or the display goes
 //    away; through X11 in a Wayland session that has an X server too.
+//  - The tone's hold (QtHold.cpp): the tone sounds on a thread of its own while a local loop
+//    without user input paints the window and answers screen readers; the events of ours that
+//    run framework code meanwhile (clicks, close requests, timers) wait until it has ended.
 // Not implemented: scroll bars, owned (non-main) form placement, DPI scaling, Enter as a click,
 // a change of the format settings while the program runs.
 //
-// Every call from a Qt slot or event handler into framework code goes through backend::Guarded,
-// so no exception leaves Qt's event handling.
+// Every call from a Qt slot or event handler into framework code goes through backend::Deliver
+// (and so through backend::Guarded, so no exception leaves Qt's event handling). Painting
+// and placing the window call framework code directly: they only read the controls, and painting
+// must go on during the hold.
 #pragma once
 
+#include <functional>
+
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -36,6 +45,33 @@
 #include "Runtime.h"
 
 namespace backend {
+
+// Runs framework code for an event, through Guarded: at once, or when the tone holds the
+// program, after the hold, from the main loop and in the order the events came. Context is the
+// object the event came to; the action is dropped if it is gone by then.
+void Deliver(QObject* Context, std::function<void()> Action);
+
+// Screen readers (QtAccessibility.cpp). InstallAccessibility comes after the application object,
+// whose own factory it overrides, and before any widget; ExposeAs
+// gives a widget of ours the role readers see, before it is shown.
+void InstallAccessibility();
+void ExposeAs(QWidget* Widget, QAccessible::Role Role);
+// A widget beside the panel that speaks through screen readers, and a text for it to speak now.
+QWidget* NewAnnouncer(QWidget* Parent);
+void Announce(QWidget* Announcer, const QString& Text);
+
+// While it lives, GTK, which Qt's GTK platform theme starts, stays off the accessibility bus:
+// there it would add an application of its own with nothing in it, beside the program's.
+class GtkAccessibilityOff {
+ public:
+  GtkAccessibilityOff();
+  ~GtkAccessibilityOff();
+  GtkAccessibilityOff(const GtkAccessibilityOff&) = delete;
+  GtkAccessibilityOff& operator=(const GtkAccessibilityOff&) = delete;
+
+ private:
+  bool was_set_;
+};
 
 // The palette colour behind a system colour, or the RGB value itself.
 QColor ToQColor(TColor Color);

@@ -1,6 +1,8 @@
-// The panel for the Qt back end: a label that draws its own edge, bevels and caption.
+// The panel for the Qt back end: a label that draws its own edge, bevels and caption, and
+// announces each new caption to screen readers.
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QTextOption>
 
 #include "Appearance.h"
@@ -39,8 +41,8 @@ QColor CaptionColor(const TPanel& panel) {
                                          ToRgb(ToQColor(panel.EffectiveColor()))));
 }
 
-// A QLabel underneath, so that screen readers read the panel as text with its caption; the
-// drawing is all our own.
+// A QLabel underneath, so that screen readers read the panel's caption; the drawing is all our
+// own.
 class PanelWidget : public QLabel {
  public:
   PanelWidget(QWidget* parent, const TPanel& panel) : QLabel(parent), panel_(panel) {
@@ -72,11 +74,36 @@ class PanelWidget : public QLabel {
   const TPanel& panel_;
 };
 
+// The panel's peer: the label, and beside it the announcer that tells screen readers each new
+// caption once the form is on the screen.
+class PanelPeer : public ChildPeer<PanelWidget> {
+ public:
+  PanelPeer(TPanel& panel, PanelWidget* widget)
+      : ChildPeer(panel, widget), label_(widget), announcer_(NewAnnouncer(ParentWidget(panel))) {
+    ExposeAs(widget, QAccessible::StatusBar);  // what a screen reader's status-bar command reads
+  }
+  ~PanelPeer() override { delete announcer_.data(); }
+
+  void Sync() override {
+    ChildPeer::Sync();
+    if (label_ == nullptr || announcer_ == nullptr) return;
+    const QString caption = label_->text();
+    // A caption set before the form is shown is read with the form; one that only repeats what
+    // was said (a font or colour change) is not said again.
+    if (caption != announced_ && label_->window()->isVisible()) Announce(announcer_, caption);
+    announced_ = caption;
+  }
+
+ private:
+  QPointer<PanelWidget> label_;
+  QPointer<QWidget> announcer_;
+  QString announced_;
+};
+
 }  // namespace
 
 std::unique_ptr<ControlPeer> NewPanelPeer(TPanel& Panel) {
-  return std::make_unique<ChildPeer<PanelWidget>>(Panel,
-                                                  new PanelWidget(ParentWidget(Panel), Panel));
+  return std::make_unique<PanelPeer>(Panel, new PanelWidget(ParentWidget(Panel), Panel));
 }
 
 }  // namespace backend

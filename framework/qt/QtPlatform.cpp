@@ -227,7 +227,8 @@ class IconAfterFirstFrame : public QObject {
         static_cast<QWidget*>(watched)->isWindow()) {
       QCoreApplication::instance()->removeEventFilter(this);
       QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        Guarded([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
+        Deliver(QCoreApplication::instance(),
+                [] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
       });
       deleteLater();
     }
@@ -255,7 +256,11 @@ void InitializePlatform() {
   startup_messages = &messages;
   qt_messages = qInstallMessageHandler(StartupMessages);
   PreloadFonts();
-  application = new QApplication(qt_argc, qt_argv);
+  {
+    const GtkAccessibilityOff gtk_off_the_bus;
+    application = new QApplication(qt_argc, qt_argv);
+  }
+  InstallAccessibility();
   if (const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
     x_connection = x11->connection();
   qInstallMessageHandler(RunningMessages);

@@ -22,6 +22,7 @@
 //  - DPI: the form and its controls laid out at the form's DPI (Win32Dpi.h), places, sizes,
 //    font heights and the panel's edges scaled from the definition's 96; WM_DPICHANGED takes
 //    Windows' new rectangle and lays the controls out again.
+//  - The tone's hold (Win32Hold.cpp): a plain wait; nothing is painted or answered meanwhile.
 // Not implemented: scroll bars, owned (non-main) form placement.
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared

@@ -3,4 +3,6 @@
 
 #include "System.h"
 
-void PlayTone(unsigned FrequencyHz, unsigned DurationMs) { Beep(FrequencyHz, DurationMs); }
+void backend::SoundTone(unsigned FrequencyHz, unsigned DurationMs) {
+  Beep(FrequencyHz, DurationMs);
+}

@@ -168,10 +168,14 @@ class Session:
         env.update(LANG="C.UTF-8", XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config)
         return env
 
-    def _spawn(self, command, group=False, **options):
+    def spawn(self, command, env=None, group=False):
+        """Starts a helper of the tests (a screen reader) that is ended with the session."""
+        return self._spawn(command, group, env=env)
+
+    def _spawn(self, command, group=False, env=None, **options):
         process = subprocess.Popen(
             command,
-            env=self.env,
+            env=env or self.env,
             stdin=subprocess.DEVNULL,
             stdout=self._log,
             stderr=self._log,
@@ -294,6 +298,11 @@ class Program:
             self._window = poll(find, "the window to be shown")
         return self._window
 
+    def viewable(self):
+        """Whether the program has a top-level window on the screen now."""
+        return bool(run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                        check=False).split())
+
     def client_geometry(self):
         """Left, top, width, height of the client area on the screen."""
         info = run("xwininfo", "-id", self.window())
@@ -357,8 +366,9 @@ class Program:
             def find():
                 self._alive()
                 for app in pyatspi.Registry.getDesktop(0):
-                    if app is not None and app.get_process_id() == self.process.pid:
-                        return app if app.childCount > 0 else None
+                    if (app is not None and app.get_process_id() == self.process.pid
+                            and app.childCount > 0):
+                        return app
                 return None
 
             self._accessible = poll(find, "the program on the accessibility bus", interval=0.1)
@@ -382,7 +392,7 @@ class Program:
         return self.control(atspi().ROLE_PUSH_BUTTON, "ストップ")
 
     def panel(self):
-        return self.control(atspi().ROLE_LABEL)
+        return self.control(atspi().ROLE_STATUS_BAR)
 
     def display(self):
         """The display's text, asked of the program itself (it answers once it is free)."""

@@ -26,7 +26,7 @@ def main():
         program.wait_display("0.000 ")
         time.sleep(1.2)
         program.click(harness.STOP_BUTTON)
-        # The program answers only once the tone is over, and the value was drawn before it.
+        # The value is drawn, and read on the bus, from the stop on, the tone or not.
         program.wait_display(lambda text: text != "0.000 ", "a measured value")
         # The pointer would hide part of the picture: park it in the far corner.
         harness.run("xdotool", "mousemove", "0", "0")

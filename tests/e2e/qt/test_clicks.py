@@ -70,12 +70,13 @@ class Clicks(harness.SessionTest):
         program.wait_display("0.000 ", "the start clicked during the tone")
         self.assertGreaterEqual(time.monotonic() - sent, TONE_SECONDS - 0.01)
 
-    def test_the_value_is_on_the_screen_while_the_tone_sounds(self):
+    def test_the_value_is_on_the_screen_and_the_bus_while_the_tone_sounds(self):
         program = self.launch().ready()
         self.start(program)
         time.sleep(0.2)
         zero = program.panel_image()
-        program.click(STOP_BUTTON)
+        # The start waits for the tone's end, and so shows when the hold is over.
+        program.click(STOP_BUTTON, START_BUTTON)
 
         def changed_image():
             shot = program.panel_image()
@@ -83,15 +84,15 @@ class Clicks(harness.SessionTest):
 
         image = harness.poll(changed_image, "the panel to change on the screen", interval=0)
         changed = time.monotonic()
-        # The program answers the bus only when the tone has let it go.
+        # Screen readers are answered during the tone: the value is read while it holds.
         value = program.display()
+        read = time.monotonic()
+        program.wait_display("0.000 ", "the start clicked during the tone")
         released = time.monotonic()
         self.assertNotEqual(value, "0.000 ")
-        self.assertGreaterEqual(released - changed, TONE_SECONDS / 2,
-                                "the value was drawn only when the tone was over")
-        self.assertEqual(image, program.panel_image(), "the panel changed again after the tone")
+        self.assertGreaterEqual(released - read, TONE_SECONDS / 2,
+                                "the value was drawn or read only when the tone was over")
         self.assertEqual(len(image), PANEL[2] * PANEL[3] * 3)
-
 
 if __name__ == "__main__":
     harness.main()

@@ -13,9 +13,10 @@ class Tone(harness.SessionTest):
         program.wait_display("0.000 ")
         time.sleep(0.1)
         sent = time.monotonic()
-        program.click(STOP_BUTTON)
-        # The program answers the bus again only once the tone has let it go.
+        # The start clicked right after the stop is handled only once the tone has let go.
+        program.click(STOP_BUTTON, START_BUTTON)
         value = seconds(program.wait_display(lambda text: text != "0.000 ", "a measured value"))
+        program.wait_display("0.000 ", "the start clicked during the tone")
         return value, time.monotonic() - sent
 
     def test_a_stop_plays_200_hz_for_800_ms(self):

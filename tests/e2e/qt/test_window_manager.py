@@ -1,9 +1,10 @@
 """End-to-end: the window under a window manager: frame, placement, keyboard, closing."""
 
 import re
+import time
 
 import harness
-from harness import SCREEN_HEIGHT, SCREEN_WIDTH, seconds
+from harness import SCREEN_HEIGHT, SCREEN_WIDTH, TONE_SECONDS, seconds
 
 
 class UnderWindowManager(harness.SessionTest):
@@ -71,6 +72,22 @@ class UnderWindowManager(harness.SessionTest):
                 program.wait_focus(program.start_button(), "the window to be active")
                 close(program)
                 self.assertEqual(program.wait_exit(), 0, program.stderr())
+
+    def test_a_close_during_the_tone_takes_effect_after_it(self):
+        program = self.launch().ready()
+        program.wait_focus(program.start_button(), "the window to be active")
+        program.key("space")
+        program.wait_display("0.000 ")
+        program.key("Tab")
+        program.wait_focus(program.stop_button(), "focus on the stop button")
+        sent = time.monotonic()
+        program.key("space", "alt+F4")
+        program.wait_display(lambda text: text != "0.000 ", "the measured value")
+        # Still up halfway through the tone: the close waits for the tone's end.
+        time.sleep(max(0.0, sent + TONE_SECONDS / 2 - time.monotonic()))
+        self.assertTrue(program.viewable(), "the window closed during the tone")
+        self.assertEqual(program.wait_exit(), 0, program.stderr())
+        self.assertGreaterEqual(time.monotonic() - sent, TONE_SECONDS - 0.01)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,82 @@
+// The hold of the Qt back end: long work (the tone) on a thread of its own while the window goes
+// on painting and answering screen readers, and no framework code runs until it has ended.
+//
+// During the hold a local event loop runs with user input excluded: Qt keeps keys and clicks
+// queued until the hold ends. What else arrives is handled by Qt as usual (painting, the
+// accessibility bus, the window system), and every event of ours that would run framework code
+// goes through Deliver, which keeps it until after the hold; then each runs from the main loop,
+// once the handler that started the hold has returned, in the order it came.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Backend.h"
+#include "QtBackend.h"
+
+namespace backend {
+namespace {
+
+struct Delivery {
+  QPointer<QObject> context;
+  std::function<void()> action;
+};
+
+bool holding = false;
+std::vector<Delivery> held;
+
+// Runs a delivery kept during a hold from the main loop, after the handler that held it.
+void Redeliver(Delivery delivery) {
+  QObject* context = delivery.context;
+  if (context == nullptr) return;  // its widget went away meanwhile
+  QMetaObject::invokeMethod(
+      context, [delivery = std::move(delivery)] { Deliver(delivery.context, delivery.action); },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void Deliver(QObject* Context, std::function<void()> Action) {
+  if (holding) {
+    held.push_back({Context, std::move(Action)});
+    return;
+  }
+  Guarded(Action);
+}
+
+void HoldWhile(const std::function<void()>& Work) {
+  if (QCoreApplication::instance() == nullptr || holding) {
+    Work();
+    return;
+  }
+  QEventLoop loop;
+  std::exception_ptr failure;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        Work();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      QMetaObject::invokeMethod(
+          &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    Work();  // no thread to be had: the work holds the window as a plain call
+    return;
+  }
+  holding = true;
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();
+  holding = false;
+  for (Delivery& delivery : std::exchange(held, {})) Redeliver(std::move(delivery));
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace backend
