@@ -19,8 +19,11 @@ class WaylandAlone(weston.WestonTest):
         program.start_button().queryAction().doAction(0)
         program.wait_display("0.000 ")
         program.stop_button().queryAction().doAction(0)
-        # The program answers the bus again only once the tone has let it go.
+        # The bus is answered during the tone, but a start clicked meanwhile waits for its end,
+        # so the display reads 0.000 again once the tone has been written out whole.
+        program.start_button().queryAction().doAction(0)
         self.assertGreater(seconds(program.wait_display(lambda text: text != "0.000 ")), 0)
+        program.wait_display("0.000 ", "the start clicked during the tone")
         duration, frequency, _ = harness.tone_measurements(program.tone_file)
         self.assertAlmostEqual(duration, harness.TONE_SECONDS, delta=0.02)
         self.assertAlmostEqual(frequency, 200, delta=2)
