@@ -16,6 +16,7 @@
 //    activation, Enter clicks the focused button.
 //  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again.
 //  - Resources (RT_RCDATA), executable title, error reports (stderr or a message box).
+//  - A named mutex held while the program runs, for its installer and uninstaller to find.
 // Not implemented: scroll bars, owned (non-main) form placement, DPI scaling.
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
@@ -39,6 +40,9 @@ inline constexpr wchar_t kPanelClass[] = L"TPanel";
 
 LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+
+// Marks the process as a running copy of the program until it ends.
+void MarkRunning();
 
 // The push button of this control ID, as WM_COMMAND names it, or null where there is none.
 TButton* ButtonWithId(int Id);

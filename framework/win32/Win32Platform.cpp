@@ -112,6 +112,7 @@ HICON LoadMainIcon(int MetricX, int MetricY) {
 namespace backend {
 
 void InitializePlatform() {
+  win32::MarkRunning();
   // Buttons drawn by version 6 of the common controls, in the system's visual style; the
   // manifest asks for that version, this loads it.
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
