@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "DecimalSeparator.h"
+
 namespace win32 {
 
 std::wstring Widen(std::string_view Text) {
@@ -207,7 +209,8 @@ TFormatSettings UserFormatSettings() {
   const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
   // Without an answer the default "." stays.
   if (length > 1)
-    settings.DecimalSeparator = win32::Narrow({separator, static_cast<size_t>(length - 1)});
+    settings.DecimalSeparator =
+        ShowableDecimalSeparator(win32::Narrow({separator, static_cast<size_t>(length - 1)}));
   return settings;
 }
 
