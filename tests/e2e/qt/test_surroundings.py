@@ -4,6 +4,7 @@ X server gone, a platform plugin that cannot start, no usable font, locales of t
 import contextlib
 import fcntl
 import os
+import resource
 import shutil
 import signal
 import struct
@@ -188,6 +189,22 @@ class Surroundings(harness.SessionTest):
                 program.click(START_BUTTON)
                 program.wait_display(shown)
 
+
+    def test_too_few_file_descriptors_end_with_one_line_and_code_1(self):
+        # 8 and 9 let Qt map a window that then waits for good for a descriptor it cannot
+        # receive; 4 leaves one beside the standard streams, enough to load the libraries.
+        for limit in (4, 8, 9):
+            with self.subTest(limit=limit):
+                def lower_the_limit(limit=limit):
+                    resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+
+                run = subprocess.run([harness.program_path], env=self.session.env,
+                                     stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                     preexec_fn=lower_the_limit, timeout=harness.TIMEOUT)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                said = lines(run.stderr)
+                self.assertEqual(len(said), 1, said)
+                self.assertRegex(said[0], f"^{PREFIX}too few file descriptors .*ulimit -n")
 
     def test_an_absurd_decimal_point_of_the_locale_gives_way_to_a_full_stop(self):
         locales = generate_locales(self.session.tmp, "absurd", "C")
