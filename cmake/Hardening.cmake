@@ -1,5 +1,6 @@
 # The hardening flags that distributions build their programs with, for every target of the
-# build. Each flag is tried on the compiler and linker at hand and used only where they take it.
+# build, and on Windows the header flags a security review reads there. Each flag is tried on
+# the compiler and linker at hand and used only where they take it.
 #
 # They go in front of CMAKE_CXX_FLAGS and CMAKE_EXE_LINKER_FLAGS, so that a packager's own flags,
 # which follow, have the last word (-fno-stack-protector, say); STOPWATCH_HARDENING=OFF leaves
