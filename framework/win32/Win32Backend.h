@@ -14,7 +14,8 @@
 //    caption; its window text is its caption, so WM_GETTEXT reads the display.
 //  - Keyboard like a dialog: IsDialogMessageW in the loop, focus to the first tab stop on
 //    activation, Enter clicks the focused button.
-//  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again.
+//  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again ("." for an absurd
+//    decimal separator).
 //  - Resources (RT_RCDATA), executable title, error reports (stderr or a message box).
 //  - A named mutex held while the program runs, for its installer and uninstaller to find.
 // Not implemented: scroll bars, owned (non-main) form placement, DPI scaling.
