@@ -65,14 +65,22 @@ struct Decimal {
 };
 
 Decimal ToDecimal(long double value) {
-  char text[64];
-  const int length =
-      std::snprintf(text, sizeof text, "%.*Le", static_cast<int>(kSignificantDigits - 1), value);
-  Decimal decimal;
-  const char* p = text;
-  const char* const end = text + std::clamp(length, 0, static_cast<int>(sizeof text) - 1);
   // The C library writes the locale's decimal point, which the GUI toolkit may have changed,
-  // so whatever stands between the digits is skipped rather than expected.
+  // so whatever stands between the digits is skipped rather than expected; locale data can
+  // make that point any length, so the text gets the room it asks for.
+  const auto print = [value](std::string& Text) {
+    return std::snprintf(Text.data(), Text.size(), "%.*Le",
+                         static_cast<int>(kSignificantDigits - 1), value);
+  };
+  std::string text(64, '\0');
+  int length = print(text);
+  if (length >= static_cast<int>(text.size())) {
+    text.resize(static_cast<std::size_t>(length) + 1);
+    length = print(text);
+  }
+  Decimal decimal;
+  const char* p = text.data();
+  const char* const end = p + std::clamp(length, 0, static_cast<int>(text.size()) - 1);
   for (; p != end && *p != 'e'; ++p) {
     if (IsDigit(*p)) decimal.digits += *p;
   }

@@ -17,9 +17,10 @@
 //  - Keyboard: focus to the first control in tab order when shown; Tab follows the tab order.
 //  - The loop ends only when the main form closes (not when the last window does).
 //  - Format settings from LC_ALL, LC_NUMERIC or LANG, read at start-up (the C library's data for
-//    that locale where it is installed, Qt's where not); the executable's title; error reports
-//    on stderr; one sentence and exit code 1 where no display can be opened or the display goes
-//    away; through X11 in a Wayland session that has an X server too.
+//    that locale where it is installed, Qt's where not, "." for an absurd one); the
+//    executable's title; error reports on stderr; one sentence and exit code 1 where no display
+//    can be opened, the display goes away, or too few file descriptors are free to start;
+//    through X11 in a Wayland session that has an X server too.
 //  - The tone's hold (QtHold.cpp): the tone sounds on a thread of its own while a local loop
 //    without user input paints the window and answers screen readers; the events of ours that
 //    run framework code meanwhile (clicks, close requests, timers) wait until it has ended.

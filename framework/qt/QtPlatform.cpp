@@ -26,6 +26,7 @@
 #include <QUtf8StringView>
 
 #include "Backend.h"
+#include "DecimalSeparator.h"
 #include "QtBackend.h"
 
 namespace backend {
@@ -297,7 +298,8 @@ TFormatSettings UserFormatSettings() {
     if (name != nullptr && *name != '\0') break;
   }
   TFormatSettings settings;
-  if (name != nullptr && *name != '\0') settings.DecimalSeparator = DecimalSeparatorOf(name);
+  if (name != nullptr && *name != '\0')
+    settings.DecimalSeparator = ShowableDecimalSeparator(DecimalSeparatorOf(name));
   return settings;
 }
 

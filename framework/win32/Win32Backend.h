@@ -17,12 +17,14 @@
 //    its accessible name and raises the name-change and live-region-changed WinEvents.
 //  - Keyboard like a dialog: IsDialogMessageW in the loop, focus to the first tab stop on
 //    activation, Enter clicks the focused button.
-//  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again.
+//  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again ("." for an absurd
+//    decimal separator).
 //  - Resources (RT_RCDATA), executable title, error reports (stderr or a message box).
 //  - DPI: the form and its controls laid out at the form's DPI (Win32Dpi.h), places, sizes,
 //    font heights and the panel's edges scaled from the definition's 96; WM_DPICHANGED takes
 //    Windows' new rectangle and lays the controls out again.
 //  - The tone's hold (Win32Hold.cpp): a plain wait; nothing is painted or answered meanwhile.
+//  - A named mutex held while the program runs, for its installer and uninstaller to find.
 // Not implemented: scroll bars, owned (non-main) form placement.
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
@@ -46,6 +48,9 @@ inline constexpr wchar_t kPanelClass[] = L"TPanel";
 
 LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+
+// Marks the process as a running copy of the program until it ends.
+void MarkRunning();
 
 // The push button of this control ID, as WM_COMMAND names it, or null where there is none.
 TButton* ButtonWithId(int Id);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "DecimalSeparator.h"
+
 namespace win32 {
 
 std::wstring Widen(std::string_view Text) {
@@ -115,6 +117,7 @@ HICON LoadMainIcon(int MetricX, int MetricY) {
 namespace backend {
 
 void InitializePlatform() {
+  win32::MarkRunning();
   // Buttons drawn by version 6 of the common controls, in the system's visual style; the
   // manifest asks for that version, this loads it.
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
@@ -209,7 +212,8 @@ TFormatSettings UserFormatSettings() {
   const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
   // Without an answer the default "." stays.
   if (length > 1)
-    settings.DecimalSeparator = win32::Narrow({separator, static_cast<size_t>(length - 1)});
+    settings.DecimalSeparator =
+        ShowableDecimalSeparator(win32::Narrow({separator, static_cast<size_t>(length - 1)}));
   return settings;
 }
 

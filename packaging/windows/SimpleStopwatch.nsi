@@ -1,7 +1,8 @@
 ; The stopwatch's per-user Windows installer and its uninstaller, built by makensis (NSIS 3).
 ;
 ; The build passes everything that varies as defines: EXE, README, LICENSE, ICON, VERSION,
-; VERSION_QUAD, PUBLISHER, COPYRIGHT and OUTFILE. Read it as UTF-8 (makensis -INPUTCHARSET UTF8).
+; VERSION_QUAD, PUBLISHER, COPYRIGHT, RUNNING_MUTEX (the name of the mutex the program holds
+; while it runs) and OUTFILE. Read it as UTF-8 (makensis -INPUTCHARSET UTF8).
 
 !macro REQUIRE NAME
   !ifndef ${NAME}
@@ -16,6 +17,7 @@
 !insertmacro REQUIRE VERSION_QUAD
 !insertmacro REQUIRE PUBLISHER
 !insertmacro REQUIRE COPYRIGHT
+!insertmacro REQUIRE RUNNING_MUTEX
 !insertmacro REQUIRE OUTFILE
 
 Unicode true
@@ -24,6 +26,9 @@ ManifestDPIAware true
 ; it writes only into the user's own profile and registry hive.
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
+; A file that cannot be written stops the install: it is never skipped, and the uninstall entry
+; never names a version whose files are not in place.
+AllowSkipFiles off
 
 !include MUI2.nsh
 !include FileFunc.nsh
@@ -71,16 +76,42 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} FileDescription "${PRODUCT} セットア�
 VIAddVersionKey /LANG=${LANG_JAPANESE} CompanyName "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} LegalCopyright "${COPYRIGHT}"
 
+LangString RUNNING ${LANG_ENGLISH} "Simple Stopwatch is running. Close it, then choose Retry."
+LangString RUNNING ${LANG_JAPANESE} "${PRODUCT}が実行中です。終了してから［再試行］を選んでください。"
+
+; Files of a running program cannot be replaced or deleted. Before any is touched: while the
+; program runs, the pages ask the user to close it (Retry) or to give up (Cancel); a silent run
+; gives up at once. Giving up changes nothing and exits with error level 2.
+!macro WAIT_UNTIL_CLOSED PREFIX
+  Function ${PREFIX}WaitUntilClosed
+    check:
+      ; SYNCHRONIZE access, enough to learn that the mutex exists.
+      System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
+      IntPtrCmp $0 0 closed
+      System::Call 'kernel32::CloseHandle(p r0)'
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RUNNING)" /SD IDCANCEL IDRETRY check
+      SetErrorLevel 2
+      Abort
+    closed:
+  FunctionEnd
+!macroend
+!insertmacro WAIT_UNTIL_CLOSED ""
+!insertmacro WAIT_UNTIL_CLOSED "un."
+
 Function .onInit
   SetShellVarContext current
+  Call WaitUntilClosed
 FunctionEnd
 
 Function un.onInit
   SetShellVarContext current
+  Call un.WaitUntilClosed
 FunctionEnd
 
 ; Installing again over an install overwrites the same files, shortcut and values.
 Section
+  ; The program may have been started while the pages were shown.
+  Call WaitUntilClosed
   SetOutPath "$INSTDIR"
   File "/oname=SimpleStopwatch.exe" "${EXE}"
   File "/oname=README.md" "${README}"
@@ -106,7 +137,13 @@ SectionEnd
 ; Takes away what the installer put there and nothing else: a file of the user's in the folder
 ; keeps it, and the folder, in place.
 Section Uninstall
+  Call un.WaitUntilClosed
+  ; The program first: where it cannot go (in use all the same), nothing else goes either.
+  ClearErrors
   Delete "$INSTDIR\SimpleStopwatch.exe"
+  IfErrors 0 +3
+    SetErrorLevel 2
+    Abort "$INSTDIR\SimpleStopwatch.exe cannot be deleted."
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\LICENSE"
   Delete "$INSTDIR\Uninstall.exe"

@@ -4,7 +4,10 @@ X server gone, a platform plugin that cannot start, no usable font, locales of t
 import contextlib
 import fcntl
 import os
+import resource
+import shutil
 import signal
+import struct
 import subprocess
 
 import harness
@@ -57,6 +60,28 @@ def generate_locales(parent, directory, *names):
                         os.path.join(directory, name + ".utf8")],
                        check=True, capture_output=True, timeout=120)
     return directory
+
+
+def locale_with_decimal_point(locales, name, separator):
+    """Adds to a LOCPATH directory a locale NAME.utf8: its C.utf8 but for the decimal point,
+    any string here. localedef takes one character, the C library reads whatever the compiled
+    file holds: its LC_NUMERIC is written anew, a header of item offsets, then the items."""
+    directory = os.path.join(locales, name + ".utf8")
+    shutil.copytree(os.path.join(locales, "C.utf8"), directory)
+    path = os.path.join(directory, "LC_NUMERIC")
+    with open(path, "rb") as compiled:
+        data = compiled.read()
+    magic, count = struct.unpack_from("<II", data)
+    offsets = [*struct.unpack_from(f"<{count}I", data, 8), len(data)]
+    items = [data[offsets[i]:offsets[i + 1]] for i in range(count)]
+    items[0] = separator.encode() + b"\0"  # the decimal point comes first
+    body, starts = b"", []
+    for item in items:
+        body += b"\0" * (-len(body) % 4)  # the wide characters among them are aligned
+        starts.append(8 + 4 * count + len(body))
+        body += item
+    with open(path, "wb") as compiled:
+        compiled.write(struct.pack(f"<II{count}I", magic, count, *starts) + body)
 
 
 def lines(text):
@@ -163,6 +188,41 @@ class Surroundings(harness.SessionTest):
                 program = self.launch(env={"LOCPATH": locales, "LC_NUMERIC": name}).ready()
                 program.click(START_BUTTON)
                 program.wait_display(shown)
+
+
+    def test_too_few_file_descriptors_end_with_one_line_and_code_1(self):
+        # 8 and 9 let Qt map a window that then waits for good for a descriptor it cannot
+        # receive; 4 leaves one beside the standard streams, enough to load the libraries.
+        for limit in (4, 8, 9):
+            with self.subTest(limit=limit):
+                def lower_the_limit(limit=limit):
+                    resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+
+                run = subprocess.run([harness.program_path], env=self.session.env,
+                                     stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                     preexec_fn=lower_the_limit, timeout=harness.TIMEOUT)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                said = lines(run.stderr)
+                self.assertEqual(len(said), 1, said)
+                self.assertRegex(said[0], f"^{PREFIX}too few file descriptors .*ulimit -n")
+
+    def test_an_absurd_decimal_point_of_the_locale_gives_way_to_a_full_stop(self):
+        locales = generate_locales(self.session.tmp, "absurd", "C")
+        cases = [
+            ("long", "," * 5000, "0.000 "),
+            ("control", "\a", "0.000 "),
+            ("kept", "\u066b", "0\u066b000 "),  # a real one, of one two-byte character
+        ]
+        for name, separator, shown in cases:
+            locale_with_decimal_point(locales, name, separator)
+        for name, separator, shown in cases:
+            with self.subTest(name=name):
+                program = self.launch(env={"LOCPATH": locales, "LC_NUMERIC": name + ".UTF-8"})
+                program.ready().click(START_BUTTON)
+                program.wait_display(shown)
+                # Fontconfig, which reads its numbers in the same locale, may warn; the
+                # program says nothing.
+                self.assertNotIn(PREFIX, program.stderr())
 
 
 if __name__ == "__main__":

@@ -20,11 +20,17 @@ using e2e::PathFromEnvironment;
 
 constexpr WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);  // 1041
 
+// A setting of the build, passed in the environment.
+std::wstring BuildSetting(const wchar_t* Name) {
+  wchar_t value[512] = {};
+  GetEnvironmentVariableW(Name, value, 512);
+  return value;
+}
+
 // The version the build gave the program, in the four numbers Windows shows.
 std::string BuildVersion() {
-  char value[64] = {};
-  GetEnvironmentVariableA("STOPWATCH_VERSION", value, sizeof(value));
-  return value;
+  const std::wstring version = BuildSetting(L"STOPWATCH_VERSION");
+  return {version.begin(), version.end()};
 }
 
 std::string ReadFile(const std::wstring& Path) {
@@ -114,21 +120,33 @@ std::vector<Element> ReadElements(std::string_view Xml) {
   return elements;
 }
 
-// The manifest's elements under its <application>, the DPI settings, and all the others.
-std::vector<Element> ApplicationPart(std::vector<Element>& Elements) {
-  std::vector<Element> part;
-  const auto in_part = [](const Element& e) { return e.path.starts_with("assembly/application"); };
-  std::copy_if(Elements.begin(), Elements.end(), std::back_inserter(part), in_part);
-  std::erase_if(Elements, in_part);
-  return part;
+// The elements of the manifest outside the given sections, in their order.
+std::vector<Element> ElementsOutside(std::string_view Xml,
+                                     const std::vector<std::string>& Sections) {
+  std::vector<Element> elements = ReadElements(Xml);
+  std::erase_if(elements, [&Sections](const Element& element) {
+    return std::any_of(Sections.begin(), Sections.end(), [&element](const std::string& section) {
+      return element.path == section || element.path.starts_with(section + "/");
+    });
+  });
+  return elements;
+}
+
+// The elements of the manifest inside the given section, the section itself first.
+std::vector<Element> ElementsInside(std::string_view Xml, const std::string& Section) {
+  std::vector<Element> elements = ReadElements(Xml);
+  std::erase_if(elements, [&Section](const Element& element) {
+    return element.path != Section && !element.path.starts_with(Section + "/");
+  });
+  return elements;
 }
 
 TEST_F(Resources, ManifestAsksForCommonControlsSixAndNoElevation) {
   const std::string_view manifest = Find(RT_MANIFEST, MAKEINTRESOURCEW(1), kJapanese);
   ASSERT_FALSE(manifest.empty()) << "no manifest with id 1 in language 1041";
-  std::vector<Element> elements = ReadElements(manifest);
-  ApplicationPart(elements);
-
+  // The supported versions of Windows and the DPI settings are checked apart.
+  const std::vector<Element> elements =
+      ElementsOutside(manifest, {"assembly/compatibility", "assembly/application"});
   using Attributes = std::map<std::string, std::string>;
   const std::vector<Element> expected = {
       {"?xml", {{"version", "1.0"}, {"encoding", "UTF-8"}, {"standalone", "yes"}}},
@@ -168,8 +186,8 @@ TEST_F(Resources, ManifestAsksForCommonControlsSixAndNoElevation) {
 // Per-monitor awareness, version 2 and then the first, for Windows 10; the older setting for
 // Windows 8.1 (per monitor) and 7 (the system's DPI).
 TEST_F(Resources, ManifestDeclaresPerMonitorDpiAwareness) {
-  std::vector<Element> elements = ReadElements(Find(RT_MANIFEST, MAKEINTRESOURCEW(1), kJapanese));
-  const std::vector<Element> part = ApplicationPart(elements);
+  const std::vector<Element> part =
+      ElementsInside(Find(RT_MANIFEST, MAKEINTRESOURCEW(1), kJapanese), "assembly/application");
   const std::vector<Element> expected = {
       {"assembly/application", {{"xmlns", "urn:schemas-microsoft-com:asm.v3"}}, ""},
       {"assembly/application/windowsSettings", {}, ""},
@@ -185,6 +203,28 @@ TEST_F(Resources, ManifestDeclaresPerMonitorDpiAwareness) {
     EXPECT_EQ(part[i].path, expected[i].path);
     EXPECT_EQ(part[i].attributes, expected[i].attributes) << expected[i].path;
     EXPECT_EQ(part[i].text, expected[i].text) << expected[i].path;
+  }
+}
+
+// Without its supportedOS entries Windows runs a program as one made for Vista.
+TEST_F(Resources, ManifestListsWindows7To11AsSupported) {
+  const std::string_view manifest = Find(RT_MANIFEST, MAKEINTRESOURCEW(1), kJapanese);
+  ASSERT_FALSE(manifest.empty()) << "no manifest with id 1 in language 1041";
+  const std::vector<Element> compatibility = ElementsInside(manifest, "assembly/compatibility");
+
+  const std::string supported = "assembly/compatibility/application/supportedOS";
+  const std::vector<Element> expected = {
+      {"assembly/compatibility", {{"xmlns", "urn:schemas-microsoft-com:compatibility.v1"}}},
+      {"assembly/compatibility/application", {}},
+      {supported, {{"Id", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"}}},  // 7
+      {supported, {{"Id", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"}}},  // 8
+      {supported, {{"Id", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"}}},  // 8.1
+      {supported, {{"Id", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}}},  // 10 and 11
+  };
+  ASSERT_EQ(compatibility.size(), expected.size()) << "no <compatibility> section as expected";
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(compatibility[i].path, expected[i].path);
+    EXPECT_EQ(compatibility[i].attributes, expected[i].attributes) << expected[i].path;
   }
 }
 
@@ -232,7 +272,12 @@ TEST_F(Resources, VersionInformationNamesTheProgramWithTheBuildsVersion) {
       {L"ProductName", L"簡易ストップウォッチ"},
       {L"FileVersion", wide_version},
       {L"ProductVersion", wide_version},
+      {L"CompanyName", BuildSetting(L"STOPWATCH_PUBLISHER")},
+      {L"LegalCopyright", BuildSetting(L"STOPWATCH_COPYRIGHT")},
+      {L"OriginalFilename", L"SimpleStopwatch.exe"},
   };
+  ASSERT_FALSE(strings[4].value.empty()) << "STOPWATCH_PUBLISHER is not set";
+  ASSERT_FALSE(strings[5].value.empty()) << "STOPWATCH_COPYRIGHT is not set";
   for (const auto& string : strings) {
     const auto* text = static_cast<const wchar_t*>(
         query(std::wstring(L"\\StringFileInfo\\041104B0\\") + string.name, &size));
@@ -362,6 +407,35 @@ TEST(Executable, IsA32BitGuiProgramImportingOnlySystemDlls) {
   for (const std::string& dll : dlls)
     EXPECT_NE(std::find(system.begin(), system.end(), dll), system.end())
         << dll << " is not a DLL that every Windows has";
+}
+
+// What a security review reads in the header: the loader's protections the program asks for,
+// and the Windows version it was made for.
+TEST(Executable, HeaderAsksForTheLoadersProtectionsAndWindows7) {
+  const std::string bytes = ReadFile(PathFromEnvironment(L"STOPWATCH_EXE"));
+  const PortableExecutable exe(bytes);
+  const IMAGE_OPTIONAL_HEADER32 header = exe.Nt().OptionalHeader;
+  const struct {
+    WORD flag;
+    const char* name;
+  } flags[] = {
+      {IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, "DYNAMIC_BASE"},
+      {IMAGE_DLLCHARACTERISTICS_NX_COMPAT, "NX_COMPAT"},
+      {IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE, "TERMINAL_SERVER_AWARE"},
+      // The program registers no structured exception handlers, and its C++ exceptions unwind
+      // through tables, not SEH frames: the loader may refuse any.
+      {IMAGE_DLLCHARACTERISTICS_NO_SEH, "NO_SEH"},
+  };
+  for (const auto& flag : flags)
+    EXPECT_NE(header.DllCharacteristics & flag.flag, 0) << flag.name << " is not set";
+  EXPECT_EQ(header.MajorSubsystemVersion, 6);
+  EXPECT_EQ(header.MinorSubsystemVersion, 1);
+  EXPECT_EQ(header.MajorOperatingSystemVersion, 6);
+  EXPECT_EQ(header.MinorOperatingSystemVersion, 1);
+  // The stack protector's failure routine, which only code with stack cookies calls, and which
+  // is linked in, not imported.
+  EXPECT_NE(bytes.find("stack smashing detected"), std::string::npos)
+      << "no code of the program is compiled with stack cookies";
 }
 
 }  // namespace

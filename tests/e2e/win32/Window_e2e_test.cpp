@@ -164,10 +164,36 @@ TEST(Window, ShowsTheUsersDecimalSeparator) {
   EXPECT_EQ(program.Close(), 0);
 }
 
+TEST(Window, AnInvisibleDecimalSeparatorGivesWayToAFullStop) {
+  const UserDecimalSeparator tab(L"\t");
+  RunningProgram program;
+  ASSERT_NE(program.Window(), nullptr);
+  program.Click(program.Child(0));
+  EXPECT_EQ(TextOf(program.Child(2)), L"0.000 ");
+  EXPECT_EQ(program.Close(), 0);
+}
+
 TEST(Window, ClosingEndsTheProcessWithExitCodeZero) {
   RunningProgram program;
   ASSERT_NE(program.Window(), nullptr);
   EXPECT_EQ(program.Close(), 0);
+}
+
+// Installers know a running program by the mutex it holds, and a closed one by its absence.
+TEST(Window, TheRunningProgramHoldsItsMutexUntilItEnds) {
+  wchar_t name[256] = {};
+  ASSERT_NE(GetEnvironmentVariableW(L"STOPWATCH_RUNNING_MUTEX", name, 256), 0u)
+      << "STOPWATCH_RUNNING_MUTEX is not set";
+  const auto held = [&name] {
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, name);
+    if (mutex != nullptr) CloseHandle(mutex);
+    return mutex != nullptr;
+  };
+  RunningProgram program;
+  ASSERT_NE(program.Window(), nullptr);
+  EXPECT_TRUE(held()) << "no mutex of that name while the program runs";
+  EXPECT_EQ(program.Close(), 0);
+  EXPECT_FALSE(held()) << "the mutex outlives the program";
 }
 
 }  // namespace

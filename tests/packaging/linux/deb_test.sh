@@ -38,7 +38,28 @@ if state=$(dpkg_state); then
 fi
 
 echo "Checking $(basename "$deb") with lintian"
-lintian --fail-on error,warning "$deb"
+lintian_report=$(lintian --pedantic --fail-on error,warning "$deb") || {
+  echo "$lintian_report"
+  fail "lintian found errors or warnings"
+}
+echo "$lintian_report"
+# Distributions build every program hardened, and strip what it does not need at run time.
+if grep -E "hardening-|binary-has-unneeded-section" <<<"$lintian_report"; then
+  fail "the packaged program is not built or stripped as distributions build theirs"
+fi
+
+echo "Checking the packaged program with hardening-check"
+unpacked=$(mktemp -d)
+dpkg-deb --extract "$deb" "$unpacked"
+# Debian 12's C start-up files carry no mark of control-flow protection, so no program linked
+# against them is marked either, however it is compiled: that check alone is left out.
+hardening_report=$(hardening-check --nocfprotection "$unpacked"/usr/bin/*) || {
+  echo "$hardening_report"
+  rm -rf "$unpacked"
+  fail "hardening-check failed"
+}
+rm -rf "$unpacked"
+echo "$hardening_report"
 
 echo "Installing $(basename "$deb") with apt"
 as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >/dev/null

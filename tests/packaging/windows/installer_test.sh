@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs, repairs, runs and uninstalls the Windows installer's program in a fresh Wine prefix.
+# Installs, repairs, runs and uninstalls the Windows installer's program in a fresh Wine prefix,
+# and checks that neither the installer nor the uninstaller touches a copy that is running.
 #
 # Usage: installer_test.sh setup.exe SimpleStopwatch.exe e2e_win32_tests.exe version \
 #          maintainer prefix-dir
@@ -44,7 +45,9 @@ tr -d '\000' <"$setup" | grep -qF "ProductVersion$version" ||
 
 work=$(mktemp -d)
 xvfb_pid=
+program_pid=
 cleanup() {
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
   # Only this prefix's Wine session and the Xvfb started here are ended.
   if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
@@ -191,6 +194,52 @@ printf 'damaged' >"$instdir_unix/SimpleStopwatch.exe"
 rm "$shortcut_unix" "$instdir_unix/README.md"
 run_installer "reinstall"
 
+# With the program running (an older build of it: the same program with bytes appended, which
+# Windows ignores), an upgrade and an uninstall are refused, exit with an error and change
+# nothing: no file, and not the uninstall entry's version.
+cat "$built_exe" >"$instdir_unix/SimpleStopwatch.exe"
+printf 'older' >>"$instdir_unix/SimpleStopwatch.exe"
+"$wine_run" reg add "$uninstall_key" /v DisplayVersion /d 0.9.0 /f >/dev/null ||
+  fail "the uninstall entry's version could not be set"
+# Straight through Wine, not wine-run.sh, whose turn in the prefix would last while it runs;
+# and in a Wine session of its own, started here: a session started through wine-run.sh would
+# hold its turn until the session ends.
+timeout $patience wineserver -w || fail "the Wine session did not end"
+wine "$instdir\\SimpleStopwatch.exe" >/dev/null 2>&1 &
+program_pid=$!
+# The window shows once the mutex is held.
+timeout $patience sh -c 'until xdotool search --name "^$0\$" >/dev/null 2>&1; do sleep 0.2; done' \
+  "$product" || fail "the installed program did not show its window"
+snapshot "$work/running"
+
+refused() {
+  snapshot "$work/refused"
+  for kind in files reg; do
+    if ! cmp -s "$work/running.$kind" "$work/refused.$kind"; then
+      diff "$work/running.$kind" "$work/refused.$kind" >&2 || true
+      fail "$1 while the program runs changed the prefix"
+    fi
+  done
+}
+if timeout $patience "$wine_run" "$setup" /S; then
+  fail "a silent install over the running program reported success"
+fi
+refused "the install"
+# In its own folder (_?=) the uninstaller runs as it is, not as a copy of itself in %TEMP% that
+# the first process does not wait for, so its exit code is seen.
+if timeout $patience "$wine_run" "$instdir\\Uninstall.exe" /S "_?=$instdir"; then
+  fail "a silent uninstall of the running program reported success"
+fi
+refused "the uninstall"
+
+# Closed (WM_CLOSE, as the close box sends it), the program is replaced by the new one.
+timeout $patience wine taskkill /im SimpleStopwatch.exe >/dev/null 2>&1 ||
+  fail "the program could not be asked to close"
+timeout $patience sh -c 'while kill -0 "$0" 2>/dev/null; do sleep 0.2; done' "$program_pid" ||
+  fail "the program did not close"
+program_pid=
+run_installer "upgrade after the program closed"
+
 # The driver's other settings come from the environment, as CTest sets it for the driver.
 if ! STOPWATCH_EXE="$instdir\\SimpleStopwatch.exe" "$wine_run" "$e2e_tests" >"$work/e2e.log" 2>&1
 then
@@ -216,4 +265,4 @@ folder=$(install_folder)
 [ "$folder" = notes.txt ] ||
   fail "uninstall beside a user's file: the install folder holds '$folder', not notes.txt alone"
 
-echo "installed, reinstalled, tested and uninstalled $setup"
+echo "installed, reinstalled, refused while running, tested and uninstalled $setup"

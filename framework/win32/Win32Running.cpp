@@ -1,0 +1,13 @@
+// The mark that the program is running: a named mutex its installer and uninstaller look for.
+#include "Win32Backend.h"
+
+namespace win32 {
+
+void MarkRunning() {
+  // The handle is never closed: Windows closes it as the process ends, after the last of its
+  // code has run, so the mark lasts as long as the executable is in use. Without the mark the
+  // program runs as well; only an installer would not see it.
+  CreateMutexW(nullptr, FALSE, L"" RUNNING_MUTEX);
+}
+
+}  // namespace win32
