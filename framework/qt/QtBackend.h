@@ -9,7 +9,10 @@
 //  - TForm: a top-level widget; caption, the title bar's boxes from BorderIcons (as hints to the
 //    window manager), a sizeable frame, no scroll bars; client size, colour and font from the
 //    form; placed by its Position, centred by the outer size once the window manager's frame is
-//    known; the window icon from the resource "MAINICON"; the desktop file name for Wayland.
+//    known; the window icon from the resource "MAINICON"; the desktop file name for Wayland and
+//    on X11 windows (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE); the system colours from the
+//    application's palette, in the dark variant where the desktop portal prefers dark, followed
+//    while the program runs.
 //  - TButton: QPushButton; clicked -> Click(). Space clicks the focused button.
 //  - TPanel: a QLabel underneath, so that screen readers read its caption; it paints the look
 //    of Appearance.h itself.
@@ -18,7 +21,8 @@
 //  - Format settings from LC_ALL, LC_NUMERIC or LANG, read at start-up (the C library's data for
 //    that locale where it is installed, Qt's where not); the executable's title; error reports
 //    on stderr; one sentence and exit code 1 where no display can be opened or the display goes
-//    away; through X11 in a Wayland session that has an X server too.
+//    away; through X11 in a Wayland session that has an X server drawing at the screens' full
+//    density, else natively on Wayland.
 // Not implemented: scroll bars, owned (non-main) form placement, DPI scaling, Enter as a click,
 // a change of the format settings while the program runs.
 //
@@ -47,6 +51,17 @@ QFont ToQFont(const TFont& Font);
 // Says once, on standard error, when no installed font has some of the characters of a text
 // the window shows: they would be drawn as boxes, and nothing else tells the user why.
 void ReportMissingGlyphs(const QString& Text);
+
+// Reads the desktop portal's dark or light preference, waiting for it only briefly, shows the
+// windows in that variant and follows its changes (QtDesktop.cpp).
+void FollowDesktopColorScheme();
+
+// Names the desktop entry on every top-level X11 window before it maps (QtDesktop.cpp).
+void NameDesktopEntry(const char* DesktopFileName);
+
+// In a Wayland session: whether its X server draws at the full density of every screen, where
+// the compositor does not stretch its windows (QtDisplayChoice.cpp).
+bool XServerDrawsAtFullDensity();
 
 // Starts loading fontconfig's configuration and caches beside the caller, so that the first
 // font match finds them ready instead of waiting for them.

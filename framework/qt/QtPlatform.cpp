@@ -201,14 +201,16 @@ std::string DecimalSeparatorOf(const char* name) {
 }
 
 // In a Wayland session that also has an X server (XWayland, which GNOME and KDE start), runs
-// through X11: there the window is centred where the program puts it, its frame offers only the
-// boxes it asks for and shows the whole title, none of which Wayland lets a program ask for.
-// Where no X server answers, or there is none, Wayland serves. A platform the user names wins.
+// through X11: there the window is centred where the program puts it and shows the whole title,
+// which Wayland does not let a program ask for. Where the X server's windows would be stretched
+// to a larger scale, and blurred, or where no X server answers, or there is none, Wayland
+// serves. A platform the user names wins.
 void ChooseDisplayPlatform() {
   if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
   if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland")
     return;
-  qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb;wayland");
+  const bool through_x = !qEnvironmentVariableIsEmpty("DISPLAY") && XServerDrawsAtFullDensity();
+  qputenv("QT_QPA_PLATFORM", through_x ? "xcb;wayland" : "wayland");
 }
 
 // The small images go on the window before it maps. The large one takes milliseconds to decode
@@ -263,6 +265,8 @@ void InitializePlatform() {
   // The framework ends the loop when the main form closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
+  NameDesktopEntry(DESKTOP_FILE_NAME);
+  FollowDesktopColorScheme();
   QApplication::setWindowIcon(ApplicationIcon(kIconBeforeFirstFrame));
   application->installEventFilter(new IconAfterFirstFrame(application));
 }
