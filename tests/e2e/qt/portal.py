@@ -47,15 +47,15 @@ _INTERFACE = f"""
 
 
 class Portal:
-    """The stand-in portal as a process of the test's, on the test's session bus."""
+    """The stand-in portal as a process of the test's, on its session's bus, ended with the test."""
 
-    def __init__(self, session, scheme, silent=False):
+    def __init__(self, test, scheme, silent=False):
         command = [sys.executable, os.path.abspath(__file__), str(scheme)]
         if silent:
             command.append("--silent")
-        self.process = subprocess.Popen(command, env=session.env, stdin=subprocess.PIPE,
+        self.process = subprocess.Popen(command, env=test.session.env, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True)
-        session._cleanup.callback(self.stop)
+        test.addCleanup(self.stop)
         line = self.process.stdout.readline()  # said once the name is owned
         if line.strip() != "ready":
             raise AssertionError(f"the stand-in portal did not start: {line!r}")
