@@ -30,6 +30,8 @@
 // so no exception leaves Qt's event handling.
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -51,6 +53,10 @@ QFont ToQFont(const TFont& Font);
 // Says once, on standard error, when no installed font has some of the characters of a text
 // the window shows: they would be drawn as boxes, and nothing else tells the user why.
 void ReportMissingGlyphs(const QString& Text);
+
+// Runs the action once the first window has painted and that frame has gone to the display:
+// for work the window need not wait for.
+void AfterFirstFrame(std::function<void()> Action);
 
 // Reads the desktop portal's dark or light preference, waiting for it only briefly, shows the
 // windows in that variant and follows its changes (QtDesktop.cpp).

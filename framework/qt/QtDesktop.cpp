@@ -111,6 +111,26 @@ QDBusPendingCall AskColorScheme(QObject* context) {
   return call;
 }
 
+// Asks the portal again at each change of the setting, and once a portal starts.
+void ListenForColorScheme() {
+  QApplication* application = qApp;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  // A timer's slot stands in for a receiving slot of our own, which the signal connection
+  // requires.
+  auto* changed = new QTimer(application);
+  changed->setSingleShot(true);
+  changed->setInterval(0);
+  QObject::connect(changed, &QTimer::timeout, application,
+                   [application] { AskColorScheme(application); });
+  bus.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"),
+              {kAppearance, kColorScheme}, QString(), changed, SLOT(start()));
+  auto* started = new QDBusServiceWatcher(kPortalService, bus,
+                                          QDBusServiceWatcher::WatchForRegistration, application);
+  QObject::connect(started, &QDBusServiceWatcher::serviceRegistered, changed,
+                   qOverload<>(&QTimer::start));
+  changed->start();
+}
+
 // Names the desktop entry on each top-level window before it maps, as Qt's Wayland plugin does
 // by the application id: GNOME and KDE read these to pair an X11 window with its entry.
 class DesktopEntryNamer : public QObject {
@@ -157,24 +177,12 @@ class DesktopEntryNamer : public QObject {
 }  // namespace
 
 void FollowDesktopColorScheme() {
-  QApplication* application = qApp;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
-  // Each change of the setting is read again; a timer's slot stands in for a receiving slot of
-  // our own, which the signal connection requires.
-  auto* changed = new QTimer(application);
-  changed->setSingleShot(true);
-  changed->setInterval(0);
-  QObject::connect(changed, &QTimer::timeout, application,
-                   [application] { AskColorScheme(application); });
-  bus.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"),
-              {kAppearance, kColorScheme}, QString(), changed, SLOT(start()));
-  // A portal that starts after the program is asked once it is there.
-  auto* started = new QDBusServiceWatcher(kPortalService, bus,
-                                          QDBusServiceWatcher::WatchForRegistration, application);
-  QObject::connect(started, &QDBusServiceWatcher::serviceRegistered, changed,
-                   qOverload<>(&QTimer::start));
-  const QDBusPendingCall call = AskColorScheme(application);
+  const QDBusPendingCall call = AskColorScheme(qApp);
+  // Changes are listened for once the window is up: subscribing takes round trips to the bus.
+  // The setting is asked once more then, for a change or a portal that came meanwhile.
+  AfterFirstFrame([] { ListenForColorScheme(); });
   if (call.isFinished()) return;
   // The window is not made before the answer or the bound, whichever is first, so that it shows
   // in the preferred colours from its first frame.

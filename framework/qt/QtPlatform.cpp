@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -215,26 +216,30 @@ void ChooseDisplayPlatform() {
 
 // The small images go on the window before it maps. The large one takes milliseconds to decode
 // and hundreds of kilobytes to send to the display, so it joins them once the first window has
-// painted: on the first paint of a window, the whole icon is set from the next turn of the
-// loop, after that frame has gone to the display.
+// painted.
 constexpr std::uint32_t kIconBeforeFirstFrame = 48;
 
-class IconAfterFirstFrame : public QObject {
+// Runs an action from the next turn of the loop after the first paint of a window, once that
+// frame has gone to the display.
+class AfterFirstFrameFilter : public QObject {
  public:
-  explicit IconAfterFirstFrame(QObject* parent) : QObject(parent) {}
+  AfterFirstFrameFilter(QObject* parent, std::function<void()> action)
+      : QObject(parent), action_(std::move(action)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow()) {
       QCoreApplication::instance()->removeEventFilter(this);
-      QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        Guarded([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
-      });
+      QTimer::singleShot(0, QCoreApplication::instance(),
+                         [action = std::move(action_)] { Guarded(action); });
       deleteLater();
     }
     return false;
   }
+
+ private:
+  std::function<void()> action_;
 };
 
 }  // namespace
@@ -268,7 +273,11 @@ void InitializePlatform() {
   NameDesktopEntry(DESKTOP_FILE_NAME);
   FollowDesktopColorScheme();
   QApplication::setWindowIcon(ApplicationIcon(kIconBeforeFirstFrame));
-  application->installEventFilter(new IconAfterFirstFrame(application));
+  AfterFirstFrame([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
+}
+
+void AfterFirstFrame(std::function<void()> Action) {
+  application->installEventFilter(new AfterFirstFrameFilter(application, std::move(Action)));
 }
 
 void RunMessageLoop() { QApplication::exec(); }
