@@ -1,5 +1,7 @@
 """End-to-end: the program under KWin at scale 2, where KWin stretches what XWayland draws."""
 
+from gi.repository import GLib
+
 import harness
 from harness import CLIENT_HEIGHT, CLIENT_WIDTH
 import kwin
@@ -18,7 +20,10 @@ class KWinAtScaleTwo(kwin.KWinTest):
         program.wait_display("Panel1", "the program on the accessibility bus")
 
         def shown():
-            width, height, stride, pixels = self.session.active_window_image()
+            try:
+                width, height, stride, pixels = self.session.active_window_image()
+            except GLib.Error:  # no window is active for a moment
+                return None
             return (width, height, stride, pixels) if width == CLIENT_WIDTH * 2 else None
 
         return harness.poll(shown, "the window to be the active one"), program
