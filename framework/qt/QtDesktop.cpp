@@ -8,15 +8,18 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QEventLoop>
 #include <QPalette>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "QtBackend.h"
 
@@ -95,12 +98,16 @@ std::optional<uint> SchemeOf(const QDBusMessage& reply) {
 // that is missing, broken or answers nonsense leaves the window as the desktop's palette has it,
 // and says nothing. A portal that is not running is not started for it: that would hold the
 // window for as long as the portal takes to start, and the desktop starts its portal itself.
-QDBusPendingCall AskColorScheme(QObject* context) {
+QDBusMessage ReadColorScheme() {
   QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings,
                                                      QStringLiteral("Read"));
   read << kAppearance << kColorScheme;
   read.setAutoStartService(false);
-  const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(read);
+  return read;
+}
+
+void AskColorScheme(QObject* context) {
+  const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(ReadColorScheme());
   auto* watcher = new QDBusPendingCallWatcher(call, context);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher] {
     Guarded([watcher] {
@@ -108,7 +115,6 @@ QDBusPendingCall AskColorScheme(QObject* context) {
     });
     watcher->deleteLater();
   });
-  return call;
 }
 
 // Asks the portal again at each change of the setting, and once a portal starts.
@@ -130,6 +136,30 @@ void ListenForColorScheme() {
                    qOverload<>(&QTimer::start));
   changed->start();
 }
+
+// The start's question to the portal, while it is open.
+std::shared_ptr<std::future<std::optional<uint>>> first_answer;
+
+// Runs an action once, as the first top-level window is about to be shown.
+class OnFirstShow : public QObject {
+ public:
+  OnFirstShow(QObject* parent, std::function<void()> action)
+      : QObject(parent), action_(std::move(action)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() && action_) {
+      QCoreApplication::instance()->removeEventFilter(this);
+      Guarded(std::exchange(action_, nullptr));
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
 
 // Names the desktop entry on each top-level window before it maps, as Qt's Wayland plugin does
 // by the application id: GNOME and KDE read these to pair an X11 window with its entry.
@@ -177,20 +207,26 @@ class DesktopEntryNamer : public QObject {
 }  // namespace
 
 void FollowDesktopColorScheme() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return;
-  const QDBusPendingCall call = AskColorScheme(qApp);
-  // Changes are listened for once the window is up: subscribing takes round trips to the bus.
-  // The setting is asked once more then, for a change or a portal that came meanwhile.
-  AfterFirstFrame([] { ListenForColorScheme(); });
-  if (call.isFinished()) return;
-  // The window is not made before the answer or the bound, whichever is first, so that it shows
-  // in the preferred colours from its first frame.
-  QEventLoop wait;
-  auto* answered = new QDBusPendingCallWatcher(call, &wait);
-  QObject::connect(answered, &QDBusPendingCallWatcher::finished, &wait, &QEventLoop::quit);
-  QTimer::singleShot(kPortalWaitMs, &wait, &QEventLoop::quit);
-  wait.exec(QEventLoop::ExcludeUserInputEvents);
+  // Connecting to the bus and asking take a millisecond or so, and the answer may take up to
+  // the bound: both are done beside the making of the window, which takes longer.
+  auto asked =
+      std::make_shared<std::future<std::optional<uint>>>(std::async(std::launch::async, [] {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) return std::optional<uint>();
+        return SchemeOf(bus.call(ReadColorScheme(), QDBus::Block, kPortalWaitMs));
+      }));
+  // The answer is taken as the first window is shown, before it maps, so that it shows in the
+  // preferred colours from its first frame; and if the program ends first, on its way out.
+  qAddPostRoutine([] {
+    if (first_answer != nullptr && first_answer->valid()) first_answer->wait();
+  });
+  first_answer = asked;
+  qApp->installEventFilter(new OnFirstShow(qApp, [asked] {
+    if (const std::optional<uint> scheme = asked->get()) FollowColorScheme(*scheme);
+    // Changes are listened for once the window is up: subscribing takes round trips to the
+    // bus. The setting is asked once more then, for a change or a portal that came meanwhile.
+    AfterFirstFrame([] { ListenForColorScheme(); });
+  }));
 }
 
 void NameDesktopEntry(const char* DesktopFileName) {
