@@ -58,8 +58,9 @@ void ReportMissingGlyphs(const QString& Text);
 // for work the window need not wait for.
 void AfterFirstFrame(std::function<void()> Action);
 
-// Reads the desktop portal's dark or light preference, waiting for it only briefly, shows the
-// windows in that variant and follows its changes (QtDesktop.cpp).
+// Asks the desktop portal for its dark or light preference beside the making of the window,
+// waiting for it only briefly, shows the windows in that variant from the first one's first
+// frame and follows its changes (QtDesktop.cpp).
 void FollowDesktopColorScheme();
 
 // Names the desktop entry on every top-level X11 window before it maps (QtDesktop.cpp).

@@ -5,7 +5,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QPalette>
@@ -16,7 +15,6 @@
 #include <cstring>
 #include <functional>
 #include <future>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,9 +30,9 @@ const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kColorScheme = QStringLiteral("color-scheme");
 
-// How long the start waits for the portal's answer before the window is made. The bus answers
-// at once when no portal is there; a portal that is still starting or is stuck answers later
-// or never, and its answer is taken whenever it comes.
+// How long the start's question waits for the portal's answer. The bus answers at once when no
+// portal is there; a portal that is stuck answers later or never, and is asked again once the
+// window is up.
 constexpr int kPortalWaitMs = 40;
 
 // The portal's values of color-scheme.
@@ -86,7 +84,7 @@ void FollowColorScheme(uint scheme) {
 std::optional<uint> SchemeOf(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
   QVariant value = reply.arguments().first();
-  while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+  while (value.userType() == qMetaTypeId<QDBusVariant>())
     value = value.value<QDBusVariant>().variant();
   bool ok = false;
   const uint scheme = value.toUInt(&ok);
@@ -94,10 +92,8 @@ std::optional<uint> SchemeOf(const QDBusMessage& reply) {
   return scheme;
 }
 
-// Asks the portal for its color-scheme; the answer, whenever it comes, is followed. A portal
-// that is missing, broken or answers nonsense leaves the window as the desktop's palette has it,
-// and says nothing. A portal that is not running is not started for it: that would hold the
-// window for as long as the portal takes to start, and the desktop starts its portal itself.
+// The question for the portal's color-scheme. A portal that is not running is not started for
+// it: that would take longer than the window may wait, and the desktop starts its portal itself.
 QDBusMessage ReadColorScheme() {
   QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings,
                                                      QStringLiteral("Read"));
@@ -106,6 +102,9 @@ QDBusMessage ReadColorScheme() {
   return read;
 }
 
+// Asks the portal for its color-scheme; the answer, whenever it comes, is followed. A portal
+// that is missing, broken or answers nonsense leaves the window as the desktop's palette has it,
+// and says nothing.
 void AskColorScheme(QObject* context) {
   const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(ReadColorScheme());
   auto* watcher = new QDBusPendingCallWatcher(call, context);
@@ -137,8 +136,8 @@ void ListenForColorScheme() {
   changed->start();
 }
 
-// The start's question to the portal, while it is open.
-std::shared_ptr<std::future<std::optional<uint>>> first_answer;
+// The answer to the start's question to the portal, until it is taken.
+std::future<std::optional<uint>> first_answer;
 
 // Runs an action once, as the first top-level window is about to be shown.
 class OnFirstShow : public QObject {
@@ -209,20 +208,20 @@ class DesktopEntryNamer : public QObject {
 void FollowDesktopColorScheme() {
   // Connecting to the bus and asking take a millisecond or so, and the answer may take up to
   // the bound: both are done beside the making of the window, which takes longer.
-  auto asked =
-      std::make_shared<std::future<std::optional<uint>>>(std::async(std::launch::async, [] {
-        const QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) return std::optional<uint>();
-        return SchemeOf(bus.call(ReadColorScheme(), QDBus::Block, kPortalWaitMs));
-      }));
-  // The answer is taken as the first window is shown, before it maps, so that it shows in the
-  // preferred colours from its first frame; and if the program ends first, on its way out.
-  qAddPostRoutine([] {
-    if (first_answer != nullptr && first_answer->valid()) first_answer->wait();
+  first_answer = std::async(std::launch::async, [] {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return std::optional<uint>();
+    return SchemeOf(bus.call(ReadColorScheme(), QDBus::Block, kPortalWaitMs));
   });
-  first_answer = asked;
-  qApp->installEventFilter(new OnFirstShow(qApp, [asked] {
-    if (const std::optional<uint> scheme = asked->get()) FollowColorScheme(*scheme);
+  // A program that ends before it shows a window waits for the question on its way out, before
+  // the bus connection goes with the application.
+  qAddPostRoutine([] {
+    if (first_answer.valid()) first_answer.wait();
+  });
+  // The answer is taken as the first window is shown, before it maps, so that it shows in the
+  // preferred colours from its first frame.
+  qApp->installEventFilter(new OnFirstShow(qApp, [] {
+    if (const std::optional<uint> scheme = first_answer.get()) FollowColorScheme(*scheme);
     // Changes are listened for once the window is up: subscribing takes round trips to the
     // bus. The setting is asked once more then, for a change or a portal that came meanwhile.
     AfterFirstFrame([] { ListenForColorScheme(); });
