@@ -3,7 +3,7 @@ color-scheme only, as the end-to-end tests set it.
 
 Run as a script, it serves until its standard input closes; each line it reads is a new
 color-scheme, which it announces with SettingChanged. With --silent it takes the portal's name
-and never answers, as a stuck portal would.
+and never answers, as a stuck portal would; with --once it answers the first question only.
 """
 
 import argparse
@@ -49,10 +49,12 @@ _INTERFACE = f"""
 class Portal:
     """The stand-in portal as a process of the test's, on its session's bus, ended with the test."""
 
-    def __init__(self, test, scheme, silent=False):
+    def __init__(self, test, scheme, silent=False, once=False):
         command = [sys.executable, os.path.abspath(__file__), str(scheme)]
         if silent:
             command.append("--silent")
+        if once:
+            command.append("--once")
         self.process = subprocess.Popen(command, env=test.session.env, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True)
         test.addCleanup(self.stop)
@@ -74,16 +76,17 @@ class Portal:
         self.process.stdout.close()
 
 
-def _serve(scheme, silent):
+def _serve(scheme, silent, once):
     from gi.repository import Gio, GLib
 
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    state = {"scheme": scheme}
+    state = {"scheme": scheme, "answered": False}
     loop = GLib.MainLoop()
 
     def call(_connection, _sender, _path, _interface, method, parameters, invocation):
-        if silent:
+        if silent or (once and state["answered"]):
             return  # never answered: the caller waits for its own timeout
+        state["answered"] = True
         namespace, key = parameters.unpack()
         if (namespace, key) != (APPEARANCE, COLOR_SCHEME):
             invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound",
@@ -131,5 +134,6 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("scheme", type=int)
     parser.add_argument("--silent", action="store_true")
+    parser.add_argument("--once", action="store_true")
     arguments = parser.parse_args()
-    _serve(arguments.scheme, arguments.silent)
+    _serve(arguments.scheme, arguments.silent, arguments.once)

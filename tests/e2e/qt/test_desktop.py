@@ -45,10 +45,11 @@ class Desktop(harness.SessionTest):
         for scheme, dark in ((portal.PREFER_DARK, True), (portal.NO_PREFERENCE, False),
                              (portal.PREFER_LIGHT, False)):
             with self.subTest(scheme=scheme):
-                stand_in = portal.Portal(self, scheme)
+                # Answering the start's question only: the window must take that answer, not a
+                # later one.
+                stand_in = portal.Portal(self, scheme, once=True)
                 try:
                     program = self.launch().ready()
-                    # In the preferred variant from the start: no later change to wait for.
                     colour = self.window_colour(program)
                     self.assertEqual(luminance(colour) < 0.1, dark, colour)
                     self.assert_display_readable(program)
