@@ -2,14 +2,16 @@
 
 # Packages to build, package and run the Linux program (CPack's Debian package needs dpkg-dev
 # and file to find the libraries it depends on; the Qt back end watches its X connection through
-# XCB; the start-up benchmark's probe needs the X DAMAGE library).
+# XCB and asks the Wayland compositor for its outputs' scales; the start-up benchmark's probe
+# needs the X DAMAGE library).
 BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libasound2-dev libfontconfig-dev
   fonts-ipafont-gothic libgtest-dev libgmock-dev googletest libbenchmark-dev dpkg-dev file
-  libxcb1-dev libx11-dev libxdamage-dev"
+  libxcb1-dev libx11-dev libxdamage-dev libwayland-dev"
 
 # Packages for the whole test suite: sanitizers and fuzzing, the Windows build and its installer
 # under Wine, the end-to-end tests under a virtual screen with the accessibility bus (also under
-# a Wayland compositor with XWayland, and in a dark GTK theme), sound measurement, the sound
+# a Wayland compositor with XWayland, under GNOME Shell and KWin headless, and in a dark GTK
+# theme), sound measurement, the sound
 # servers the tone is tested on (PipeWire's own ALSA plugin conflicts with PulseAudio, so its
 # test unpacks it into the build tree), the locale sources the tests generate their locales
 # from, the checks of the packages (devscripts for hardening-check), the format check, and the
@@ -20,7 +22,7 @@ TEST_PACKAGES="clang libclang-rt-14-dev g++-mingw-w64-i686-posix nsis wine wine3
   python3-gi sox alsa-utils hyperfine desktop-file-utils appstream lintian unzip clang-format
   locales weston xwayland qt6-wayland qt6-gtk-platformtheme pulseaudio pulseaudio-utils
   libasound2-plugins pipewire pipewire-bin wireplumber devscripts orca speech-dispatcher
-  speech-dispatcher-espeak-ng espeak-ng"
+  speech-dispatcher-espeak-ng espeak-ng gnome-shell kwin-wayland"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then

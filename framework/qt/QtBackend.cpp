@@ -61,6 +61,13 @@ class FormWidget : public QWidget {
     move(full.left() + place.X, full.top() + place.Y);
   }
 
+  // The window's background in the form's colour, resolved against the application's palette.
+  void ApplyColor() {
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, ToQColor(form_.EffectiveColor()));
+    setPalette(colors);
+  }
+
   // Focus starts on the first control in tab order that takes it.
   void FocusFirstControl() {
     if (focusWidget() == nullptr) focusNextChild();
@@ -75,6 +82,8 @@ class FormWidget : public QWidget {
 
   bool event(QEvent* event) override {
     const bool handled = QWidget::event(event);
+    // A system colour of the form's follows the desktop's palette when that changes.
+    if (event->type() == QEvent::ApplicationPaletteChange) Guarded([this] { ApplyColor(); });
     // The window manager's frame arrives after the first show, with the move that it makes:
     // centre again by the true outer size once it is known.
     if (event->type() == QEvent::Move && !placed_by_frame_ && frameGeometry() != geometry()) {
@@ -113,9 +122,7 @@ class FormPeerImpl : public FormPeer {
     if (widget_ == nullptr) return;
     widget_->setWindowTitle(QString::fromStdString(form_.Caption()));
     widget_->resize(form_.ClientWidth(), form_.ClientHeight());
-    QPalette palette = widget_->palette();
-    palette.setColor(QPalette::Window, ToQColor(form_.EffectiveColor()));
-    widget_->setPalette(palette);
+    widget_->ApplyColor();
     widget_->setFont(ToQFont(form_.EffectiveFont()));
   }
 

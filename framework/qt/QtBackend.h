@@ -9,7 +9,10 @@
 //  - TForm: a top-level widget; caption, the title bar's boxes from BorderIcons (as hints to the
 //    window manager), a sizeable frame, no scroll bars; client size, colour and font from the
 //    form; placed by its Position, centred by the outer size once the window manager's frame is
-//    known; the window icon from the resource "MAINICON"; the desktop file name for Wayland.
+//    known; the window icon from the resource "MAINICON"; the desktop file name for Wayland and
+//    on X11 windows (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE); the system colours from the
+//    application's palette, in the dark variant where the desktop portal prefers dark, followed
+//    while the program runs.
 //  - TButton: QPushButton; clicked -> Click(). Space clicks the focused button.
 //  - TPanel: a QLabel underneath that paints the look of Appearance.h itself; screen readers
 //    see it as the status bar, named by its caption, and hear each new caption once the form is
@@ -20,7 +23,8 @@
 //    that locale where it is installed, Qt's where not, "." for an absurd one); the
 //    executable's title; error reports on stderr; one sentence and exit code 1 where no display
 //    can be opened, the display goes away, or too few file descriptors are free to start;
-//    through X11 in a Wayland session that has an X server too.
+//    through X11 in a Wayland session that has an X server drawing at the screens' full
+//    density, else natively on Wayland.
 //  - The tone's hold (QtHold.cpp): the tone sounds on a thread of its own while a local loop
 //    without user input paints the window and answers screen readers; the events of ours that
 //    run framework code meanwhile (clicks, close requests, timers) wait until it has ended.
@@ -84,6 +88,22 @@ QFont ToQFont(const TFont& Font);
 // Says once, on standard error, when no installed font has some of the characters of a text
 // the window shows: they would be drawn as boxes, and nothing else tells the user why.
 void ReportMissingGlyphs(const QString& Text);
+
+// Runs the action once the first window has painted and that frame has gone to the display:
+// for work the window need not wait for.
+void AfterFirstFrame(std::function<void()> Action);
+
+// Asks the desktop portal for its dark or light preference beside the making of the window,
+// waiting for it only briefly, shows the windows in that variant from the first one's first
+// frame and follows its changes (QtDesktop.cpp).
+void FollowDesktopColorScheme();
+
+// Names the desktop entry on every top-level X11 window before it maps (QtDesktop.cpp).
+void NameDesktopEntry(const char* DesktopFileName);
+
+// In a Wayland session: whether its X server draws at the full density of every screen, where
+// the compositor does not stretch its windows (QtDisplayChoice.cpp).
+bool XServerDrawsAtFullDensity();
 
 // Starts loading fontconfig's configuration and caches beside the caller, so that the first
 // font match finds them ready instead of waiting for them.

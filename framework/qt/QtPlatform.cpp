@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -202,39 +203,45 @@ std::string DecimalSeparatorOf(const char* name) {
 }
 
 // In a Wayland session that also has an X server (XWayland, which GNOME and KDE start), runs
-// through X11: there the window is centred where the program puts it, its frame offers only the
-// boxes it asks for and shows the whole title, none of which Wayland lets a program ask for.
-// Where no X server answers, or there is none, Wayland serves. A platform the user names wins.
+// through X11: there the window is centred where the program puts it and shows the whole title,
+// which Wayland does not let a program ask for. Where the X server's windows would be stretched
+// to a larger scale, and blurred, or where no X server answers, or there is none, Wayland
+// serves. A platform the user names wins.
 void ChooseDisplayPlatform() {
   if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
   if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland")
     return;
-  qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb;wayland");
+  const bool through_x = !qEnvironmentVariableIsEmpty("DISPLAY") && XServerDrawsAtFullDensity();
+  qputenv("QT_QPA_PLATFORM", through_x ? "xcb;wayland" : "wayland");
 }
 
 // The small images go on the window before it maps. The large one takes milliseconds to decode
 // and hundreds of kilobytes to send to the display, so it joins them once the first window has
-// painted: on the first paint of a window, the whole icon is set from the next turn of the
-// loop, after that frame has gone to the display.
+// painted.
 constexpr std::uint32_t kIconBeforeFirstFrame = 48;
 
-class IconAfterFirstFrame : public QObject {
+// Runs an action from the next turn of the loop after the first paint of a window, once that
+// frame has gone to the display.
+class AfterFirstFrameFilter : public QObject {
  public:
-  explicit IconAfterFirstFrame(QObject* parent) : QObject(parent) {}
+  AfterFirstFrameFilter(QObject* parent, std::function<void()> action)
+      : QObject(parent), action_(std::move(action)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow()) {
       QCoreApplication::instance()->removeEventFilter(this);
-      QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        Deliver(QCoreApplication::instance(),
-                [] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
+      QTimer::singleShot(0, QCoreApplication::instance(), [action = std::move(action_)] {
+        Deliver(QCoreApplication::instance(), action);
       });
       deleteLater();
     }
     return false;
   }
+
+ private:
+  std::function<void()> action_;
 };
 
 }  // namespace
@@ -269,8 +276,14 @@ void InitializePlatform() {
   // The framework ends the loop when the main form closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
+  NameDesktopEntry(DESKTOP_FILE_NAME);
+  FollowDesktopColorScheme();
   QApplication::setWindowIcon(ApplicationIcon(kIconBeforeFirstFrame));
-  application->installEventFilter(new IconAfterFirstFrame(application));
+  AfterFirstFrame([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
+}
+
+void AfterFirstFrame(std::function<void()> Action) {
+  application->installEventFilter(new AfterFirstFrameFilter(application, std::move(Action)));
 }
 
 void RunMessageLoop() { QApplication::exec(); }

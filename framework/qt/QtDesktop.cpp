@@ -1,0 +1,237 @@
+// The program's place on the Linux desktop: the desktop's dark or light preference, read from the
+// desktop portal and followed, and the desktop entry named on the program's X11 windows.
+#include <xcb/xcb.h>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QPalette>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "QtBackend.h"
+
+namespace backend {
+namespace {
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
+const QString kColorScheme = QStringLiteral("color-scheme");
+
+// How long the start's question waits for the portal's answer. The bus answers at once when no
+// portal is there; a portal that is stuck answers later or never, and is asked again once the
+// window is up.
+constexpr int kPortalWaitMs = 40;
+
+// The portal's values of color-scheme.
+constexpr uint kPreferDark = 1;
+
+// The dark variant of the desktop's style for a desktop whose own palette is light: the colours
+// Qt's GTK theme gives under Adwaita's dark variant, GNOME's own dark style.
+QPalette DarkPalette() {
+  const QColor text(0xf0, 0xf0, 0xf0), face(0x32, 0x32, 0x32), base(0x24, 0x24, 0x24);
+  QPalette palette(text, face, QColor(0x4b, 0x4b, 0x4b), QColor(0x21, 0x21, 0x21),
+                   QColor(0x26, 0x26, 0x26), text, QColor(0x4b, 0x4b, 0x4b), base, face);
+  palette.setColor(QPalette::Midlight, QColor(0x2a, 0x2a, 0x2a));
+  palette.setColor(QPalette::Shadow, QColor(0x19, 0x19, 0x19));
+  palette.setColor(QPalette::AlternateBase, QColor(0x2b, 0x2b, 0x2b));
+  palette.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+  palette.setColor(QPalette::HighlightedText, text);
+  palette.setColor(QPalette::Link, QColor(0x30, 0x8c, 0xc6));
+  palette.setColor(QPalette::PlaceholderText, text);
+  const QColor disabled(0x82, 0x82, 0x82);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, disabled);
+  palette.setColor(QPalette::Disabled, QPalette::Base, face);
+  palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x91, 0x91, 0x91));
+  return palette;
+}
+
+bool IsDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
+
+// Whether the palette in use is our dark one rather than the desktop's own.
+bool dark_palette_set = false;
+
+// Shows the window in the variant the desktop prefers. Only a preference for dark changes
+// anything, and only where the desktop's own palette is light (a desktop such as KDE already
+// gives its dark colour scheme; a theme the user made dark stays so). The forms re-read their
+// colours on the palette's change.
+void FollowColorScheme(uint scheme) {
+  if (dark_palette_set) {
+    QApplication::setPalette(QPalette());  // back to the desktop's own, to look at it
+    dark_palette_set = false;
+  }
+  if (scheme == kPreferDark && !IsDark(QApplication::palette())) {
+    QApplication::setPalette(DarkPalette());
+    dark_palette_set = true;
+  }
+}
+
+// The value of a Read reply: the portal's interface wraps it in a variant, and older portals
+// wrap that once more.
+std::optional<uint> SchemeOf(const QDBusMessage& reply) {
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  QVariant value = reply.arguments().first();
+  while (value.userType() == qMetaTypeId<QDBusVariant>())
+    value = value.value<QDBusVariant>().variant();
+  bool ok = false;
+  const uint scheme = value.toUInt(&ok);
+  if (!ok) return {};
+  return scheme;
+}
+
+// The question for the portal's color-scheme. A portal that is not running is not started for
+// it: that would take longer than the window may wait, and the desktop starts its portal itself.
+QDBusMessage ReadColorScheme() {
+  QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings,
+                                                     QStringLiteral("Read"));
+  read << kAppearance << kColorScheme;
+  read.setAutoStartService(false);
+  return read;
+}
+
+// Asks the portal for its color-scheme; the answer, whenever it comes, is followed. A portal
+// that is missing, broken or answers nonsense leaves the window as the desktop's palette has it,
+// and says nothing.
+void AskColorScheme(QObject* context) {
+  const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(ReadColorScheme());
+  auto* watcher = new QDBusPendingCallWatcher(call, context);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher] {
+    Guarded([watcher] {
+      if (const std::optional<uint> scheme = SchemeOf(watcher->reply())) FollowColorScheme(*scheme);
+    });
+    watcher->deleteLater();
+  });
+}
+
+// Asks the portal again at each change of the setting, and once a portal starts.
+void ListenForColorScheme() {
+  QApplication* application = qApp;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  // A timer's slot stands in for a receiving slot of our own, which the signal connection
+  // requires.
+  auto* changed = new QTimer(application);
+  changed->setSingleShot(true);
+  changed->setInterval(0);
+  QObject::connect(changed, &QTimer::timeout, application,
+                   [application] { AskColorScheme(application); });
+  bus.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"),
+              {kAppearance, kColorScheme}, QString(), changed, SLOT(start()));
+  auto* started = new QDBusServiceWatcher(kPortalService, bus,
+                                          QDBusServiceWatcher::WatchForRegistration, application);
+  QObject::connect(started, &QDBusServiceWatcher::serviceRegistered, changed,
+                   qOverload<>(&QTimer::start));
+  changed->start();
+}
+
+// The answer to the start's question to the portal, until it is taken.
+std::future<std::optional<uint>> first_answer;
+
+// Runs an action once, as the first top-level window is about to be shown.
+class OnFirstShow : public QObject {
+ public:
+  OnFirstShow(QObject* parent, std::function<void()> action)
+      : QObject(parent), action_(std::move(action)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() && action_) {
+      QCoreApplication::instance()->removeEventFilter(this);
+      Guarded(std::exchange(action_, nullptr));
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+// Names the desktop entry on each top-level window before it maps, as Qt's Wayland plugin does
+// by the application id: GNOME and KDE read these to pair an X11 window with its entry.
+class DesktopEntryNamer : public QObject {
+ public:
+  DesktopEntryNamer(QObject* parent, xcb_connection_t* connection, const char* desktop_file_name)
+      : QObject(parent), connection_(connection), name_(desktop_file_name) {
+    const char* names[] = {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE", "UTF8_STRING"};
+    xcb_intern_atom_cookie_t cookies[3];
+    for (int i = 0; i < 3; ++i)
+      cookies[i] =
+          xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    for (int i = 0; i < 3; ++i) {
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookies[i], nullptr);
+      atoms_[i] = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+      std::free(reply);
+    }
+  }
+
+ protected:
+  // A widget's show event comes after its native window is made and before it maps.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+      Name(static_cast<xcb_window_t>(static_cast<QWidget*>(watched)->winId()));
+    return false;
+  }
+
+ private:
+  void Name(xcb_window_t window) {
+    if (window == XCB_WINDOW_NONE || atoms_[2] == XCB_ATOM_NONE) return;
+    for (int i = 0; i < 2; ++i) {
+      if (atoms_[i] == XCB_ATOM_NONE) continue;
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atoms_[i], atoms_[2], 8,
+                          static_cast<uint32_t>(name_.size()), name_.data());
+    }
+    xcb_flush(connection_);
+  }
+
+  xcb_connection_t* connection_;
+  std::string name_;
+  xcb_atom_t atoms_[3] = {};
+};
+
+}  // namespace
+
+void FollowDesktopColorScheme() {
+  // Connecting to the bus and asking take a millisecond or so, and the answer may take up to
+  // the bound: both are done beside the making of the window, which takes longer.
+  first_answer = std::async(std::launch::async, [] {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return std::optional<uint>();
+    return SchemeOf(bus.call(ReadColorScheme(), QDBus::Block, kPortalWaitMs));
+  });
+  // A program that ends before it shows a window waits for the question on its way out, before
+  // the bus connection goes with the application.
+  qAddPostRoutine([] {
+    if (first_answer.valid()) first_answer.wait();
+  });
+  // The answer is taken as the first window is shown, before it maps, so that it shows in the
+  // preferred colours from its first frame.
+  qApp->installEventFilter(new OnFirstShow(qApp, [] {
+    if (const std::optional<uint> scheme = first_answer.get()) FollowColorScheme(*scheme);
+    // Changes are listened for once the window is up: subscribing takes round trips to the
+    // bus. The setting is asked once more then, for a change or a portal that came meanwhile.
+    AfterFirstFrame([] { ListenForColorScheme(); });
+  }));
+}
+
+void NameDesktopEntry(const char* DesktopFileName) {
+  const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  qApp->installEventFilter(new DesktopEntryNamer(qApp, x11->connection(), DesktopFileName));
+}
+
+}  // namespace backend

@@ -1,0 +1,125 @@
+"""GNOME Shell as the compositor of an end-to-end test's session: headless on one virtual monitor,
+with its XWayland, at a scale the test sets over the shell's display configuration."""
+
+import contextlib
+import glob
+import os
+import re
+
+import harness
+
+SOCKET = "wayland-gnome"
+# Large enough for the shell to offer scale 2 (1024 x 768 logical pixels there).
+MONITOR_WIDTH, MONITOR_HEIGHT = 2048, 1536
+# The shell needs a system bus; a private one of the test's stands in for it.
+_SYSTEM_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:dir={directory}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class GnomeShellSession(harness.Session):
+    """GNOME Shell on a private Wayland socket and system bus, in a session that says it is
+    Wayland; DISPLAY and XAUTHORITY name its XWayland."""
+
+    def _start_display(self):
+        home = os.path.join(self.tmp, "home")
+        os.mkdir(home)
+        self.env.update(HOME=home, XDG_SESSION_TYPE="wayland")
+        self._start_system_bus()
+        self.shell = self._spawn(["gnome-shell", "--headless", "--wayland",
+                                  f"--wayland-display={SOCKET}",
+                                  f"--virtual-monitor={MONITOR_WIDTH}x{MONITOR_HEIGHT}"])
+        self.env["WAYLAND_DISPLAY"] = SOCKET
+
+        def x_display():
+            if self.shell.poll() is not None:
+                raise AssertionError(f"GNOME Shell ended with {self.shell.returncode}")
+            with open(self._log.name, encoding="utf-8", errors="replace") as log:
+                found = re.search(r"Using public X11 display (:\d+)", log.read())
+            auth = glob.glob(os.path.join(self.env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*"))
+            return (found.group(1), auth[0]) if found and auth else None
+
+        display, auth = harness.poll(x_display, "GNOME Shell and its XWayland", timeout=90)
+        self.env.update(DISPLAY=display, XAUTHORITY=auth)
+        os.environ.update(DISPLAY=display, XAUTHORITY=auth)
+        harness.poll(lambda: self._display_state() or None, "the shell's display configuration",
+                     timeout=90)
+
+    def _start_system_bus(self):
+        directory = os.path.join(self.tmp, "system-bus")
+        os.mkdir(directory)
+        config = os.path.join(self.tmp, "system-bus.conf")
+        with open(config, "w", encoding="utf-8") as file:
+            file.write(_SYSTEM_BUS.format(directory=directory))
+        read_end, write_end = os.pipe()
+        try:
+            self._spawn(["dbus-daemon", f"--config-file={config}", "--nofork",
+                         f"--print-address={write_end}"], pass_fds=(write_end,))
+            os.close(write_end)
+            self.env["DBUS_SYSTEM_BUS_ADDRESS"] = harness._read_line(read_end, harness.TIMEOUT)
+        finally:
+            os.close(read_end)
+            with contextlib.suppress(OSError):
+                os.close(write_end)
+
+    def _display_state(self):
+        from gi.repository import Gio, GLib
+
+        try:
+            bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+            return bus.call_sync("org.gnome.Mutter.DisplayConfig",
+                                 "/org/gnome/Mutter/DisplayConfig",
+                                 "org.gnome.Mutter.DisplayConfig", "GetCurrentState", None, None,
+                                 Gio.DBusCallFlags.NONE, int(harness.TIMEOUT * 1000),
+                                 None).unpack()
+        except GLib.Error:  # not there yet while the shell starts
+
+            return None
+
+    def set_scale(self, scale):
+        """Sets the monitor's scale, as the display settings do for the session."""
+        from gi.repository import Gio, GLib
+
+        serial, monitors, _, _ = self._display_state()
+        (connector, *_), modes, _ = monitors[0]
+        mode = next(mode[0] for mode in modes if mode[6].get("is-current"))
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        bus.call_sync("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                      "org.gnome.Mutter.DisplayConfig", "ApplyMonitorsConfig",
+                      GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})",
+                                   (serial, 1, [(0, 0, float(scale), 0, True,
+                                                 [(connector, mode, {})])], {})),
+                      None, Gio.DBusCallFlags.NONE, int(harness.TIMEOUT * 1000), None)
+
+        def applied():
+            _, _, logical, _ = self._display_state()
+            return True if logical[0][2] == scale else None
+
+        harness.poll(applied, f"scale {scale}")
+
+    def set_xft_dpi(self, dpi):
+        """Tells X11 programs the scale by Xft.dpi, as GNOME's settings daemon does; None takes
+        it away."""
+        if dpi is None:
+            harness.run("xprop", "-root", "-remove", "RESOURCE_MANAGER", env=self.env)
+        else:
+            harness.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                        "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n", env=self.env)
+
+
+class GnomeShellTest(harness.SessionTest):
+    """Test cases that share one GNOME Shell session."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = GnomeShellSession()

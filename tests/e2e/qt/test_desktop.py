@@ -1,0 +1,102 @@
+"""End-to-end: the desktop's dark or light preference from its portal, and the desktop entry named
+on the X11 window."""
+
+import os
+import subprocess
+import time
+
+import harness
+from harness import PANEL
+import portal
+from test_dark_theme import READABLE, contrast, luminance
+
+LIGHT_WINDOW = (0xEF, 0xEF, 0xEF)  # Qt's default light look
+
+
+class Desktop(harness.SessionTest):
+    """One session for all: the accessibility bus is bound once per process."""
+
+    def window_colour(self, program):
+        left, top, _, _ = program.client_geometry()
+        pixel = subprocess.run(
+            ["import", "-window", "root", "-crop", f"1x1+{left + 4}+{top + 4}", "-depth", "8",
+             "rgb:-"], capture_output=True, check=True, timeout=harness.TIMEOUT).stdout
+        return tuple(pixel)
+
+    def wait_colour(self, program, dark):
+        """Waits until the window's background is dark (or light), and gives it."""
+        def probe():
+            colour = self.window_colour(program)
+            return colour if (luminance(colour) < 0.1) == dark else None
+
+        return harness.poll(probe, f"the window to turn {'dark' if dark else 'light'}")
+
+    def assert_display_readable(self, program):
+        _, _, width, height = PANEL
+        image = program.panel_image()
+        pixels = [image[(y * width + x) * 3:(y * width + x) * 3 + 3]
+                  for y in range(3, height - 3) for x in range(3, width - 3)]
+        face = pixels[0]
+        ink = max(pixels, key=lambda pixel: contrast(pixel, face))
+        self.assertGreaterEqual(contrast(ink, face), READABLE,
+                                f"darkest text pixel {tuple(ink)} on {tuple(face)}")
+
+    def test_window_takes_the_preference_it_starts_with(self):
+        for scheme, dark in ((portal.PREFER_DARK, True), (portal.NO_PREFERENCE, False),
+                             (portal.PREFER_LIGHT, False)):
+            with self.subTest(scheme=scheme):
+                # Answering the start's question only: the window must take that answer, not a
+                # later one.
+                stand_in = portal.Portal(self, scheme, once=True)
+                try:
+                    program = self.launch().ready()
+                    colour = self.window_colour(program)
+                    self.assertEqual(luminance(colour) < 0.1, dark, colour)
+                    self.assert_display_readable(program)
+                    self.assertEqual(program.stderr(), "")
+                finally:
+                    stand_in.stop()
+
+    def test_window_follows_a_change_while_it_runs(self):
+        stand_in = portal.Portal(self, portal.NO_PREFERENCE)
+        program = self.launch().ready()
+        self.assertEqual(self.window_colour(program), LIGHT_WINDOW)
+        stand_in.set(portal.PREFER_DARK)
+        self.wait_colour(program, dark=True)
+        self.assert_display_readable(program)
+        # Still working in the new colours.
+        program.start_button().queryAction().doAction(0)
+        program.wait_display("0.000 ")
+        stand_in.set(portal.NO_PREFERENCE)
+        self.assertEqual(self.wait_colour(program, dark=False), LIGHT_WINDOW)
+
+    def test_without_a_portal_the_window_is_as_before_and_nothing_is_said(self):
+        program = self.launch().ready()
+        self.assertEqual(self.window_colour(program), LIGHT_WINDOW)
+        program.start_button().queryAction().doAction(0)
+        program.wait_display("0.000 ")
+        self.assertEqual(program.stderr(), "")
+
+    def test_a_stuck_portal_holds_the_window_only_briefly_and_a_late_one_is_followed(self):
+        silent = portal.Portal(self, portal.PREFER_DARK, silent=True)
+        started = time.monotonic()
+        program = self.launch().ready()
+        print(f"\nshown {time.monotonic() - started:.2f} s after launch, under a stuck portal")
+        self.assertEqual(self.window_colour(program), LIGHT_WINDOW)
+        # The stuck portal goes, and one that answers takes its place: the program asks it.
+        silent.stop()
+        portal.Portal(self, portal.PREFER_DARK)
+        self.wait_colour(program, dark=True)
+        self.assertEqual(program.stderr(), "")
+
+    def test_x11_window_names_its_desktop_entry(self):
+        entry = os.path.basename(os.environ["STOPWATCH_DESKTOP_ENTRY"]).removesuffix(".desktop")
+        program = self.launch().ready()
+        for name in ("_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"):
+            with self.subTest(name):
+                self.assertIn("UTF8_STRING", program.property(name) or "")
+                self.assertEqual(program.text_property(name), entry)
+
+
+if __name__ == "__main__":
+    harness.main()
