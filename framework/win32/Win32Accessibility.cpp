@@ -3,6 +3,8 @@
 
 #include <oleacc.h>
 
+#include "Win32Backend.h"
+
 namespace win32 {
 namespace {
 
@@ -29,22 +31,30 @@ constexpr GUID kNameProperty = {
 constexpr GUID kRoleProperty = {
     0xcb905ff2, 0x7bd1, 0x4c05, {0xb3, 0xc8, 0xe6, 0xc2, 0x41, 0x36, 0x4d, 0x70}};
 
-// oleacc's property services, made on first use on the window thread and kept for the
-// process's life; none where COM or the services are not to be had.
+// oleacc's property services, made at the first announcement on the window thread and kept
+// for the process's life; none where COM or the services are not to be had. COM comes from the
+// system's ole32 at that moment rather than as an import: loading it with the program, and the
+// libraries it brings, would delay every start for a service needed only once the display
+// changes.
 class PropertyServices {
  public:
   PropertyServices() {
+    const HMODULE ole32 = LoadSystemLibrary(L"ole32.dll");
+    initialize_ = LibraryFunction<decltype(&CoInitialize)>(ole32, "CoInitialize");
+    uninitialize_ = LibraryFunction<decltype(&CoUninitialize)>(ole32, "CoUninitialize");
+    const auto create = LibraryFunction<decltype(&CoCreateInstance)>(ole32, "CoCreateInstance");
+    if (initialize_ == nullptr || uninitialize_ == nullptr || create == nullptr) return;
     // S_FALSE (COM was already initialised on this thread) counts too, and is balanced alike.
-    com_initialized_ = SUCCEEDED(CoInitialize(nullptr));
+    com_initialized_ = SUCCEEDED(initialize_(nullptr));
     if (!com_initialized_) return;
     void* services = nullptr;
-    if (SUCCEEDED(CoCreateInstance(kPropertyServicesClass, nullptr, CLSCTX_INPROC_SERVER,
-                                   kPropertyServicesInterface, &services)))
+    if (SUCCEEDED(create(kPropertyServicesClass, nullptr, CLSCTX_INPROC_SERVER,
+                         kPropertyServicesInterface, &services)))
       services_ = static_cast<IAccPropServices*>(services);
   }
   ~PropertyServices() {
     if (services_ != nullptr) services_->Release();
-    if (com_initialized_) CoUninitialize();
+    if (com_initialized_) uninitialize_();
   }
   PropertyServices(const PropertyServices&) = delete;
   PropertyServices& operator=(const PropertyServices&) = delete;
@@ -52,13 +62,20 @@ class PropertyServices {
   IAccPropServices* Get() const { return services_; }
 
  private:
+  decltype(&CoInitialize) initialize_ = nullptr;
+  decltype(&CoUninitialize) uninitialize_ = nullptr;
   bool com_initialized_ = false;
   IAccPropServices* services_ = nullptr;
 };
 
-IAccPropServices* Services() {
-  static PropertyServices services;
-  return services.Get();
+// The services once made, or null; made here only when Make says so.
+IAccPropServices* Services(bool Make) {
+  static PropertyServices* services = nullptr;
+  if (services == nullptr && Make) {
+    static PropertyServices made;
+    services = &made;
+  }
+  return services != nullptr ? services->Get() : nullptr;
 }
 
 VARIANT Int32(LONG Value) {
@@ -73,27 +90,23 @@ constexpr DWORD kClient = static_cast<DWORD>(OBJID_CLIENT);
 
 }  // namespace
 
-void MarkLiveRegion(HWND Window) {
-  IAccPropServices* services = Services();
-  if (services == nullptr) return;
-  // Each mark is worth having on its own, so a refused one does not stop the other.
-  services->SetHwndProp(Window, kClient, CHILDID_SELF, kLiveSettingProperty, Int32(kPolite));
-  services->SetHwndProp(Window, kClient, CHILDID_SELF, kRoleProperty,
-                        Int32(ROLE_SYSTEM_STATICTEXT));
-}
-
 void ShowInLiveRegion(HWND Window, const std::wstring& Text) {
-  // The name is given outright: the standard accessible object of a window class that Windows
-  // does not know need not take the window text for its name.
-  if (IAccPropServices* services = Services())
-    services->SetHwndPropStr(Window, kClient, CHILDID_SELF, kNameProperty, Text.c_str());
   if (!IsWindowVisible(Window)) return;  // nothing to say about what is not on the screen
+  if (IAccPropServices* services = Services(true)) {
+    // Each mark is worth having on its own, so a refused one does not stop the others. The name
+    // is given outright: the standard accessible object of a window class that Windows does not
+    // know need not take the window text for its name.
+    services->SetHwndProp(Window, kClient, CHILDID_SELF, kLiveSettingProperty, Int32(kPolite));
+    services->SetHwndProp(Window, kClient, CHILDID_SELF, kRoleProperty,
+                          Int32(ROLE_SYSTEM_STATICTEXT));
+    services->SetHwndPropStr(Window, kClient, CHILDID_SELF, kNameProperty, Text.c_str());
+  }
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Window, OBJID_CLIENT, CHILDID_SELF);
   NotifyWinEvent(kLiveRegionChanged, Window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void UnmarkLiveRegion(HWND Window) {
-  IAccPropServices* services = Services();
+  IAccPropServices* services = Services(false);
   if (services == nullptr) return;
   const MSAAPROPID marks[] = {kLiveSettingProperty, kRoleProperty, kNameProperty};
   services->ClearHwndProps(Window, kClient, CHILDID_SELF, marks, 3);

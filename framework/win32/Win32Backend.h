@@ -1,7 +1,8 @@
 // The Win32 back end's internal pieces, shared by its source files.
 //
 // Contract: implements framework/common/Backend.h with plain Win32 (user32, gdi32, comctl32,
-// and ole32 for oleacc's accessibility annotations where the system has them),
+// and ole32, loaded at the first announcement, for oleacc's accessibility annotations where the
+// system has them),
 // all but RegisterResource: the resources are the executable's own (RT_RCDATA, from the .rc).
 // Strings are UTF-8 in the framework and UTF-16 here; every Win32 call is the wide (W) one.
 //
@@ -13,8 +14,8 @@
 //    WM_COMMAND's BN_CLICKED names the button by it -> Click().
 //  - TPanel: a window class of ours ("TPanel") painting the look of Appearance.h and the
 //    caption; its window text is its caption, so WM_GETTEXT reads the display. It is a polite
-//    live region of static text for screen readers (Win32Accessibility.h): each new caption is
-//    its accessible name and raises the name-change and live-region-changed WinEvents.
+//    live region of static text for screen readers (Win32Accessibility.h): each new caption
+//    shown is its accessible name and raises the name-change and live-region-changed WinEvents.
 //  - Keyboard like a dialog: IsDialogMessageW in the loop, focus to the first tab stop on
 //    activation, Enter clicks the focused button.
 //  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again ("." for an absurd
@@ -51,6 +52,18 @@ LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARA
 
 // Marks the process as a running copy of the program until it ends.
 void MarkRunning();
+
+// A library of the system's own folder, loaded on first need and kept, or null where it is not
+// there: never one found beside the program or in the current folder.
+HMODULE LoadSystemLibrary(const wchar_t* Name);
+
+// A function of a loaded library, or null where it has none of that name.
+template <class TFunction>
+TFunction LibraryFunction(HMODULE Module, const char* Name) {
+  if (Module == nullptr) return nullptr;
+  // The cast between function pointer types is the documented use of GetProcAddress.
+  return reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(Module, Name)));
+}
 
 // The push button of this control ID, as WM_COMMAND names it, or null where there is none.
 TButton* ButtonWithId(int Id);

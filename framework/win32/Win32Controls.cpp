@@ -103,7 +103,6 @@ class PanelWindow : public backend::ControlPeer {
     // No WS_TABSTOP: the panel takes no focus.
     window_.Create(0, kPanelClass, WS_CHILD | WS_VISIBLE, ParentWindow(Panel), this,
                    "A panel could not be created.");
-    MarkLiveRegion(window_.Get());
   }
   ~PanelWindow() override { UnmarkLiveRegion(window_.Get()); }
 

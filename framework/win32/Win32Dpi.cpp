@@ -2,20 +2,13 @@
 #include "Win32Dpi.h"
 
 #include "Scaling.h"
+#include "Win32Backend.h"
 
 namespace win32 {
 namespace {
 
 // Set on the form's window; the value is the DPI itself.
 constexpr wchar_t kLayoutDpiProperty[] = L"StopwatchLayoutDpi";
-
-template <class TFunction>
-TFunction Lookup(const wchar_t* Module, const char* Name) {
-  HMODULE module = GetModuleHandleW(Module);
-  if (module == nullptr) return nullptr;
-  // The cast between function pointer types is the documented use of GetProcAddress.
-  return reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(module, Name)));
-}
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
@@ -33,10 +26,8 @@ int MonitorDpiOf(HWND Window) {
   // shcore is not on Windows 7, and not loaded by this program otherwise: only looked for where
   // the window's own DPI is unknown.
   static const auto get_dpi_for_monitor = [] {
-    HMODULE shcore = LoadLibraryW(L"shcore.dll");
-    return shcore != nullptr ? reinterpret_cast<GetDpiForMonitorFunction>(reinterpret_cast<void*>(
-                                   GetProcAddress(shcore, "GetDpiForMonitor")))
-                             : nullptr;
+    return LibraryFunction<GetDpiForMonitorFunction>(LoadSystemLibrary(L"shcore.dll"),
+                                                     "GetDpiForMonitor");
   }();
   UINT x = 0, y = 0;
   constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
@@ -52,7 +43,7 @@ int MonitorDpiOf(HWND Window) {
 
 int MonitorDpi(HWND Window) {
   static const auto get_dpi_for_window =
-      Lookup<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+      LibraryFunction<GetDpiForWindowFunction>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
   if (get_dpi_for_window != nullptr) {
     const UINT dpi = get_dpi_for_window(Window);
     if (dpi > 0) return static_cast<int>(dpi);
@@ -74,8 +65,8 @@ void SetLayoutDpi(HWND Form, int Dpi) {
 void ClearLayoutDpi(HWND Form) { RemovePropW(Form, kLayoutDpiProperty); }
 
 void AdjustForDpi(RECT& Rect, DWORD Style, DWORD ExStyle, int Dpi) {
-  static const auto adjust_for_dpi =
-      Lookup<AdjustWindowRectExForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+  static const auto adjust_for_dpi = LibraryFunction<AdjustWindowRectExForDpiFunction>(
+      GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi");
   if (adjust_for_dpi != nullptr &&
       adjust_for_dpi(&Rect, Style, FALSE, ExStyle, static_cast<UINT>(Dpi)))
     return;
@@ -84,8 +75,8 @@ void AdjustForDpi(RECT& Rect, DWORD Style, DWORD ExStyle, int Dpi) {
 }
 
 void ScaleFrameWithDpi(HWND Window) {
-  static const auto enable =
-      Lookup<EnableNonClientDpiScalingFunction>(L"user32.dll", "EnableNonClientDpiScaling");
+  static const auto enable = LibraryFunction<EnableNonClientDpiScalingFunction>(
+      GetModuleHandleW(L"user32.dll"), "EnableNonClientDpiScaling");
   if (enable != nullptr) enable(Window);
 }
 

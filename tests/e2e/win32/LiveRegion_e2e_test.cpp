@@ -189,6 +189,9 @@ void ExpectEachNewDisplayAnnounced(RunningProgram& Program) {
 TEST(LiveRegion, EachNewDisplayIsAnnouncedWithItsValueAsName) {
   RunningProgram program;
   ASSERT_NE(program.Window(), nullptr);
+  // The annotation services wait for the first announcement: made at start, with the COM
+  // libraries they bring, they would delay every window.
+  EXPECT_FALSE(HasModule(ProcessOf(program.Window()), L"oleacc.dll"));
   ExpectEachNewDisplayAnnounced(program);
   // The annotation services were made, so the display was marked wherever they take marks
   // (Wine's refuse them).
