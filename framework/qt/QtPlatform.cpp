@@ -28,6 +28,7 @@
 
 #include "Backend.h"
 #include "DecimalSeparator.h"
+#include "Identity.h"
 #include "QtBackend.h"
 
 namespace backend {
@@ -38,10 +39,11 @@ namespace {
 // deletes it once the forms are gone.
 QApplication* application = nullptr;
 
-// The command line is the program's own business and it reads none: Qt sees only the name.
+// The command line is the program's own business and it reads none: Qt sees only the name,
+// which it gives the window as its class and the accessibility bus as the application's name.
 int qt_argc = 1;
-char qt_program_name[] = "simple-stopwatch";
-char* qt_argv[] = {qt_program_name, nullptr};
+std::string qt_program_name = identity::kProgramName;
+char* qt_argv[] = {qt_program_name.data(), nullptr};
 
 struct QtMessage {
   std::string category;
@@ -275,8 +277,8 @@ void InitializePlatform() {
   startup_messages = nullptr;
   // The framework ends the loop when the main form closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);
-  QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
-  NameDesktopEntry(DESKTOP_FILE_NAME);
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(identity::kApplicationId));
+  NameDesktopEntry(identity::kApplicationId);
   FollowDesktopColorScheme();
   QApplication::setWindowIcon(ApplicationIcon(kIconBeforeFirstFrame));
   AfterFirstFrame([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
@@ -297,7 +299,7 @@ void FinalizePlatform() {
 }
 
 void ReportError(const std::string& Message) {
-  std::fprintf(stderr, "simple-stopwatch: %s\n", Message.c_str());
+  std::fprintf(stderr, "%s%s\n", identity::kMessagePrefix, Message.c_str());
 }
 
 std::string ExecutableTitle() { return program_invocation_short_name; }
