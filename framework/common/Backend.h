@@ -2,8 +2,11 @@
 //
 // A toolkit back end (one folder, chosen by CMake's STOPWATCH_BACKEND) provides what is declared
 // here and nothing else: the control peers and their factories, and the platform's session. The
-// counter and the tone are the operating system's, not the toolkit's: see System.h. What the
-// shared code offers back ends in return (the event guard, the process entry) is in Runtime.h.
+// counter and the tone are the operating system's, not the toolkit's: see System.h. Where the
+// system alone can answer a function of the session for every toolkit on it, the system's folder
+// provides it instead: on Linux, framework/linux/ gives ExecutableTitle, FindResourceData and
+// RegisterResource. What the shared code offers back ends in return (the event guard, the
+// process entry) is in Runtime.h; the program's names are in the generated Identity.h.
 //
 // Peers are the native windows behind controls: the shared code creates them when a form is
 // shown, children in tab order, and tells them to Sync whenever a property changes. What a

@@ -65,4 +65,11 @@ std::string ShowableDecimalSeparator(std::string_view Separator) {
   return characters == 0 ? "." : std::string(Separator);
 }
 
+bool IsValidUtf8(std::string_view Text) {
+  while (!Text.empty()) {
+    if (!TakeCharacter(Text)) return false;
+  }
+  return true;
+}
+
 }  // namespace backend

@@ -10,7 +10,12 @@
 //    inside the toolkit back end's HoldWhile (Backend.h).
 // Each system has a folder of its own under framework/, chosen by CMake's STOPWATCH_SYSTEM:
 // linux/ (LinuxCounter.cpp, the boot-time clock, and AlsaTone.cpp), windows/
-// (WindowsCounter.cpp, QueryPerformanceCounter, and WindowsTone.cpp, Beep).
+// (WindowsCounter.cpp, QueryPerformanceCounter, and WindowsTone.cpp, Beep). A system's folder
+// may also answer functions of Backend.h that do not depend on the toolkit, and offer toolkits
+// services of its own: linux/ gives the executable's title and its embedded resources
+// (LinuxExecutable.cpp, part of `framework`), the C library's locale data (LocaleData.h), and
+// the standard streams made safe and the free descriptors counted for the process entry
+// (StandardStreams.h, Descriptors.h, in `framework_streams`).
 #pragma once
 
 #include "Framework.h"

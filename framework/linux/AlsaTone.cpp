@@ -20,6 +20,7 @@
 #include <system_error>
 #include <thread>
 
+#include "Identity.h"
 #include "System.h"
 
 namespace {
@@ -273,25 +274,23 @@ class ToneMessages {
     last_ = outcome;
     switch (outcome) {
       case Outcome::NoDevice:
-        std::fputs(
-            "simple-stopwatch: no audio device could be opened; tones are silent until "
-            "one can be.\n",
-            stderr);
+        Say("no audio device could be opened; tones are silent until one can be.");
         break;
       case Outcome::Cut:
-        std::fputs(
-            "simple-stopwatch: the audio device stopped during a tone, which was cut "
-            "short.\n",
-            stderr);
+        Say("the audio device stopped during a tone, which was cut short.");
         break;
       case Outcome::Played:
-        std::fputs("simple-stopwatch: tones play again.\n", stderr);
+        Say("tones play again.");
         break;
     }
   }
   bool Failing() const { return last_ != Outcome::Played; }
 
  private:
+  static void Say(const char* message) {
+    std::fprintf(stderr, "%s%s\n", identity::kMessagePrefix, message);
+  }
+
   Outcome last_ = Outcome::Played;
 };
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace backend {
+namespace linuxsys {
 
 long DescriptorLimit() noexcept {
   rlimit limit{};
@@ -40,4 +40,4 @@ long FreeDescriptors() noexcept {
   return limit - open_below;
 }
 
-}  // namespace backend
+}  // namespace linuxsys

@@ -1,7 +1,7 @@
 // How many more file descriptors the process may open, for a check before the toolkit starts.
 #pragma once
 
-namespace backend {
+namespace linuxsys {
 
 // The descriptors free under the process's limit (RLIMIT_NOFILE's soft limit): the limit less
 // the open ones below it.
@@ -10,4 +10,4 @@ long FreeDescriptors() noexcept;
 // The limit itself.
 long DescriptorLimit() noexcept;
 
-}  // namespace backend
+}  // namespace linuxsys

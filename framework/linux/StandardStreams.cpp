@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
-namespace backend {
+namespace linuxsys {
 
 void ProtectStandardStreams() noexcept {
   // A closed standard error would otherwise go to the display connection, the first descriptor
@@ -32,4 +32,4 @@ void ProtectStandardStreams() noexcept {
   }
 }
 
-}  // namespace backend
+}  // namespace linuxsys

@@ -1,7 +1,7 @@
 // Standard streams that whoever started the process cannot turn against the program.
 #pragma once
 
-namespace backend {
+namespace linuxsys {
 
 // Makes the standard streams safe to write messages to, whatever the process was given: closed
 // descriptors 0 to 2 are opened on /dev/null, so that no later file or connection takes their
@@ -9,4 +9,4 @@ namespace backend {
 // cannot take at once rather than hold the window. Call it first, before anything opens a file.
 void ProtectStandardStreams() noexcept;
 
-}  // namespace backend
+}  // namespace linuxsys

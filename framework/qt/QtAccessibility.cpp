@@ -16,7 +16,7 @@ namespace backend {
 namespace {
 
 // The dynamic property that gives a widget of ours the role screen readers see.
-constexpr char kRoleProperty[] = "simple-stopwatch-accessible-role";
+constexpr char kRoleProperty[] = "framework-accessible-role";
 
 class Announcer : public QWidget {
  public:

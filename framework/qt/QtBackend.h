@@ -1,9 +1,11 @@
 // The Qt back end's internal pieces, shared by its source files; nothing outside this folder
 // includes it.
 //
-// Contract: implements framework/common/Backend.h with Qt 6 Widgets, all of it, RegisterResource
-// included: the executable carries its resources as embedded data (embed_resources() in CMake).
-// Strings are UTF-8 in the framework and QString here.
+// Contract: implements framework/common/Backend.h with Qt 6 Widgets, all of it but the parts
+// Linux's system layer answers for every toolkit (framework/linux/LinuxExecutable.cpp): the
+// executable's title, and its resources, carried as embedded data (embed_resources() in CMake).
+// Strings are UTF-8 in the framework and QString here. The program's names come from
+// Identity.h.
 //
 // Implemented:
 //  - TForm: a top-level widget; caption, the title bar's boxes from BorderIcons (as hints to the
@@ -20,8 +22,8 @@
 //  - Keyboard: focus to the first control in tab order when shown; Tab follows the tab order.
 //  - The loop ends only when the main form closes (not when the last window does).
 //  - Format settings from LC_ALL, LC_NUMERIC or LANG, read at start-up (the C library's data for
-//    that locale where it is installed, Qt's where not, "." for an absurd one); the
-//    executable's title; error reports on stderr; one sentence and exit code 1 where no display
+//    that locale where it is installed, from framework/linux/LocaleData.h, Qt's where not, "."
+//    for an absurd one); error reports on stderr; one sentence and exit code 1 where no display
 //    can be opened, the display goes away, or too few file descriptors are free to start;
 //    through X11 in a Wayland session that has an X server drawing at the screens' full
 //    density, else natively on Wayland.

@@ -19,12 +19,12 @@ constexpr long kDescriptorsToStart = 16;
 }  // namespace
 
 int main() {
-  backend::ProtectStandardStreams();
-  if (const long free = backend::FreeDescriptors(); free >= 0 && free < kDescriptorsToStart) {
+  linuxsys::ProtectStandardStreams();
+  if (const long free = linuxsys::FreeDescriptors(); free >= 0 && free < kDescriptorsToStart) {
     backend::ReportError(
         "too few file descriptors are left to start: " + std::to_string(kDescriptorsToStart) +
         " are needed, " + std::to_string(free) + " are free under the limit of " +
-        std::to_string(backend::DescriptorLimit()) + " (ulimit -n).");
+        std::to_string(linuxsys::DescriptorLimit()) + " (ulimit -n).");
     return 1;
   }
   return backend::RunProgram();

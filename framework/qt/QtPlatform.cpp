@@ -1,15 +1,10 @@
-// The Qt back end's platform side: the application object, message loop, errors, locale, resources.
-#include <langinfo.h>
-#include <locale.h>
-
+// The Qt back end's platform side: the application object, message loop, errors, locale, icon.
 #include <atomic>
-#include <cerrno>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,10 +19,11 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
-#include <QUtf8StringView>
 
 #include "Backend.h"
 #include "DecimalSeparator.h"
+#include "Identity.h"
+#include "LocaleData.h"
 #include "QtBackend.h"
 
 namespace backend {
@@ -38,10 +34,11 @@ namespace {
 // deletes it once the forms are gone.
 QApplication* application = nullptr;
 
-// The command line is the program's own business and it reads none: Qt sees only the name.
+// The command line is the program's own business and it reads none: Qt sees only the name,
+// which it gives the window as its class and the accessibility bus as the application's name.
 int qt_argc = 1;
-char qt_program_name[] = "simple-stopwatch";
-char* qt_argv[] = {qt_program_name, nullptr};
+std::string qt_program_name = identity::kProgramName;
+char* qt_argv[] = {qt_program_name.data(), nullptr};
 
 struct QtMessage {
   std::string category;
@@ -123,11 +120,6 @@ void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QS
   qt_messages(type, context, text);
 }
 
-std::map<std::string, std::string_view, std::less<>>& Resources() {
-  static std::map<std::string, std::string_view, std::less<>> resources;
-  return resources;
-}
-
 // Reads little-endian integers of an icon file, or 0 past its end.
 std::uint32_t ReadLittleEndian(std::string_view data, std::size_t at, std::size_t bytes) {
   if (at > data.size() || bytes > data.size() - at) return 0;
@@ -189,19 +181,6 @@ QIcon ApplicationIcon(std::uint32_t largest) {
   return icon;
 }
 
-// The decimal separator of the named locale. Where the locale is installed, the C library's
-// data for it, which the desktop's other programs show; Qt's own data only where it is not.
-// The process's own numeric locale is left as it is. A separator in a legacy character set
-// that is not also UTF-8 cannot be shown as it stands, so Qt's data stands in for it too.
-std::string DecimalSeparatorOf(const char* name) {
-  if (const locale_t numeric = newlocale(LC_NUMERIC_MASK, name, nullptr)) {
-    std::string separator = nl_langinfo_l(RADIXCHAR, numeric);
-    freelocale(numeric);
-    if (!separator.empty() && QUtf8StringView(separator).isValidUtf8()) return separator;
-  }
-  return QLocale(QString::fromLocal8Bit(name)).decimalPoint().toStdString();
-}
-
 // In a Wayland session that also has an X server (XWayland, which GNOME and KDE start), runs
 // through X11: there the window is centred where the program puts it and shows the whole title,
 // which Wayland does not let a program ask for. Where the X server's windows would be stretched
@@ -246,15 +225,6 @@ class AfterFirstFrameFilter : public QObject {
 
 }  // namespace
 
-void RegisterResource(std::string_view Name, std::string_view Data) {
-  Resources().emplace(std::string(Name), Data);
-}
-
-std::string_view FindResourceData(std::string_view Name) {
-  const auto found = Resources().find(Name);
-  return found == Resources().end() ? std::string_view() : found->second;
-}
-
 void InitializePlatform() {
   ChooseDisplayPlatform();
   // Where the user's locale is not installed, the C library falls back to plain ASCII, and the
@@ -275,8 +245,8 @@ void InitializePlatform() {
   startup_messages = nullptr;
   // The framework ends the loop when the main form closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);
-  QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
-  NameDesktopEntry(DESKTOP_FILE_NAME);
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(identity::kApplicationId));
+  NameDesktopEntry(identity::kApplicationId);
   FollowDesktopColorScheme();
   QApplication::setWindowIcon(ApplicationIcon(kIconBeforeFirstFrame));
   AfterFirstFrame([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
@@ -297,22 +267,18 @@ void FinalizePlatform() {
 }
 
 void ReportError(const std::string& Message) {
-  std::fprintf(stderr, "simple-stopwatch: %s\n", Message.c_str());
+  std::fprintf(stderr, "%s%s\n", identity::kMessagePrefix, Message.c_str());
 }
 
-std::string ExecutableTitle() { return program_invocation_short_name; }
-
 TFormatSettings UserFormatSettings() {
-  // The locale for numbers is named by the first of these that is set, as the C library reads
-  // them for LC_NUMERIC.
-  const char* name = nullptr;
-  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-    name = std::getenv(variable);
-    if (name != nullptr && *name != '\0') break;
-  }
   TFormatSettings settings;
-  if (name != nullptr && *name != '\0')
-    settings.DecimalSeparator = ShowableDecimalSeparator(DecimalSeparatorOf(name));
+  const std::string name = linuxsys::NumericLocaleName();
+  if (name.empty()) return settings;
+  // The C library's data, as the desktop's other programs show it; Qt's where it has none.
+  std::string separator = linuxsys::DecimalSeparatorOf(name);
+  if (separator.empty())
+    separator = QLocale(QString::fromLocal8Bit(name.c_str())).decimalPoint().toStdString();
+  settings.DecimalSeparator = ShowableDecimalSeparator(separator);
   return settings;
 }
 

@@ -20,12 +20,14 @@
 //    activation, Enter clicks the focused button.
 //  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again ("." for an absurd
 //    decimal separator).
-//  - Resources (RT_RCDATA), executable title, error reports (stderr or a message box).
+//  - Resources (RT_RCDATA), executable title, error reports (on stderr after the program's
+//    message prefix, or in a message box titled by Application->Title).
 //  - DPI: the form and its controls laid out at the form's DPI (Win32Dpi.h), places, sizes,
 //    font heights and the panel's edges scaled from the definition's 96; WM_DPICHANGED takes
 //    Windows' new rectangle and lays the controls out again.
 //  - The tone's hold (Win32Hold.cpp): a plain wait; nothing is painted or answered meanwhile.
-//  - A named mutex held while the program runs, for its installer and uninstaller to find.
+//  - A named mutex held while the program runs, for its installer and uninstaller to find; its
+//    name and the message prefix come from Identity.h.
 // Not implemented: scroll bars, owned (non-main) form placement.
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "DecimalSeparator.h"
+#include "Identity.h"
 
 namespace win32 {
 
@@ -175,7 +176,7 @@ void ReportError(const std::string& Message) {
   HANDLE error_output = GetStdHandle(STD_ERROR_HANDLE);
   if (error_output != nullptr && error_output != INVALID_HANDLE_VALUE &&
       GetFileType(error_output) != FILE_TYPE_UNKNOWN) {
-    const std::string line = "simple-stopwatch: " + Message + "\n";
+    const std::string line = identity::kMessagePrefix + Message + "\n";
     DWORD written = 0;
     WriteFile(error_output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     return;

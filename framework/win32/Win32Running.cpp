@@ -1,4 +1,5 @@
 // The mark that the program is running: a named mutex its installer and uninstaller look for.
+#include "Identity.h"
 #include "Win32Backend.h"
 
 namespace win32 {
@@ -7,7 +8,7 @@ void MarkRunning() {
   // The handle is never closed: Windows closes it as the process ends, after the last of its
   // code has run, so the mark lasts as long as the executable is in use. Without the mark the
   // program runs as well; only an installer would not see it.
-  CreateMutexW(nullptr, FALSE, L"" RUNNING_MUTEX);
+  CreateMutexW(nullptr, FALSE, Widen(identity::kRunningMutex).c_str());
 }
 
 }  // namespace win32

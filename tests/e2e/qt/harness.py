@@ -464,6 +464,30 @@ def tone_measurements(path):
     return duration, frequency, peak
 
 
+def desktop_entry(path):
+    """The keys of a desktop file's [Desktop Entry] group."""
+    keys, group = {}, None
+    with open(path, encoding="utf-8") as entry:
+        for line in entry:
+            line = line.strip()
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+                key, value = line.split("=", 1)
+                keys[key.strip()] = value.strip()
+    return keys
+
+
+def program_name():
+    """The name the program goes by, which its desktop entry pairs with the window's class."""
+    return desktop_entry(os.environ["STOPWATCH_DESKTOP_ENTRY"])["StartupWMClass"]
+
+
+def message_prefix():
+    """What each line the program writes on standard error begins with: its name and a colon."""
+    return program_name() + ": "
+
+
 class SessionTest(unittest.TestCase):
     """Test cases that share one session; each test starts its own program."""
 

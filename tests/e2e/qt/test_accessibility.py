@@ -18,7 +18,7 @@ class Accessibility(harness.SessionTest):
         for name, env in (("Qt's own theme", None), ("GTK's theme", GTK_THEME)):
             with self.subTest(name):
                 program = self.launch(env=env).ready()
-                self.assertEqual(self.applications(program), [("simple-stopwatch", 1)])
+                self.assertEqual(self.applications(program), [(harness.program_name(), 1)])
                 frame = program.accessible()[0]
                 self.assertEqual((frame.getRole(), frame.name),
                                  (pyatspi.ROLE_FRAME, harness.TITLE))

@@ -13,7 +13,7 @@ import subprocess
 import harness
 from harness import START_BUTTON, STOP_BUTTON
 
-PREFIX = "simple-stopwatch: "
+PREFIX = harness.message_prefix()
 
 EMPTY_FONT_CONFIGURATION = """<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">

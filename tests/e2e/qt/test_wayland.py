@@ -70,8 +70,8 @@ class CompositorGone(weston.WestonTest):
         # A negative code would be a signal: a crash, perhaps with a core dump.
         self.assertEqual(program.wait_exit(), 1, program.stderr())
         self.assertEqual(program.stderr(),
-                         "simple-stopwatch: the connection to the display was lost; the program "
-                         "ends.\n")
+                         harness.message_prefix() + "the connection to the display was lost; "
+                         "the program ends.\n")
 
 
 if __name__ == "__main__":

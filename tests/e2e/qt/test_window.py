@@ -9,20 +9,6 @@ from harness import (CLIENT_HEIGHT, CLIENT_WIDTH, PANEL, SCREEN_HEIGHT, SCREEN_W
                      START_BUTTON, STOP_BUTTON)
 
 
-def desktop_entry(path):
-    """The keys of a desktop file's [Desktop Entry] group."""
-    keys, group = {}, None
-    with open(path, encoding="utf-8") as entry:
-        for line in entry:
-            line = line.strip()
-            if line.startswith("["):
-                group = line
-            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
-                key, value = line.split("=", 1)
-                keys[key.strip()] = value.strip()
-    return keys
-
-
 class Window(harness.SessionTest):
     def assertCentred(self, program):
         # Without a window manager there is no frame: the outer size is the client size.
@@ -60,7 +46,7 @@ class Window(harness.SessionTest):
 
     def test_window_class_pairs_it_with_its_desktop_entry(self):
         # Desktops find the menu entry of a window, and with it the icon, by the window's class.
-        entry = desktop_entry(os.environ["STOPWATCH_DESKTOP_ENTRY"])
+        entry = harness.desktop_entry(os.environ["STOPWATCH_DESKTOP_ENTRY"])
         program = self.launch().ready()
         _, window_class = re.findall(r'"([^"]*)"', program.property("WM_CLASS"))
         self.assertEqual(window_class, entry.get("StartupWMClass"))

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "Identity.h"
+
 extern char** environ;
 
 namespace {
@@ -225,8 +227,8 @@ TEST_F(AlsaToneTest, UnusableDeviceHoldsSilentlyAndSaysSoOnce) {
       EXPECT_LT(took, 3000.0);
     }
     EXPECT_EQ(played.errors,
-              "simple-stopwatch: no audio device could be opened; tones are silent until one "
-              "can be.\n");
+              std::string(identity::kMessagePrefix) +
+                  "no audio device could be opened; tones are silent until one can be.\n");
   }
 }
 

@@ -18,9 +18,11 @@ TONE = 0.8
 # for a loaded machine's scheduling, far below the 30 s of a blocking plugin or a frozen loop.
 BOUND = 1.6
 
-NO_DEVICE = "simple-stopwatch: no audio device could be opened; tones are silent until one can be."
-CUT = "simple-stopwatch: the audio device stopped during a tone, which was cut short."
-AGAIN = "simple-stopwatch: tones play again."
+# The build tells what the program's messages begin with.
+PREFIX = os.environ["STOPWATCH_MESSAGE_PREFIX"]
+NO_DEVICE = PREFIX + "no audio device could be opened; tones are silent until one can be."
+CUT = PREFIX + "the audio device stopped during a tone, which was cut short."
+AGAIN = PREFIX + "tones play again."
 
 player_path = None
 server_kind = None

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Backend.h"
+#include "Identity.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ TEST(Win32Platform, ErrorsGoToAnAttachedErrorOutputInsteadOfAMessageBox) {
   ReadFile(read_end, text, sizeof(text) - 1, &read, nullptr);
   CloseHandle(read_end);
   EXPECT_EQ(std::string(text, read),
-            "simple-stopwatch: The form definition TFORM1 is missing from the program.\n");
+            std::string(identity::kMessagePrefix) +
+                "The form definition TFORM1 is missing from the program.\n");
 }
 
 }  // namespace

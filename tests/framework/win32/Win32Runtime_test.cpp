@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Framework.h"
+#include "Identity.h"
 
 // After the framework's headers, which name font charsets that windows.h defines as macros.
 #include <windows.h>
@@ -98,7 +99,8 @@ void TheDefaultTerminateHandlerReportsInOneLine() {
   CloseHandle(process.hProcess);
   CloseHandle(read_end);
   Check(exit_code == 1, "the process ends with exit code 1", std::to_string(exit_code));
-  Check(output == "simple-stopwatch: An unexpected error stopped the program: boom\n",
+  Check(output == std::string(identity::kMessagePrefix) +
+                      "An unexpected error stopped the program: boom\n",
         "one line reports it", "got: " + output);
 }
 

@@ -1,0 +1,29 @@
+// The C library's locale data, for toolkit back ends on Linux.
+#include "LocaleData.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstdlib>
+
+#include "DecimalSeparator.h"
+
+namespace linuxsys {
+
+std::string NumericLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    const char* name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') return name;
+  }
+  return {};
+}
+
+std::string DecimalSeparatorOf(const std::string& LocaleName) {
+  const locale_t numeric = newlocale(LC_NUMERIC_MASK, LocaleName.c_str(), nullptr);
+  if (numeric == nullptr) return {};
+  std::string separator = nl_langinfo_l(RADIXCHAR, numeric);
+  freelocale(numeric);
+  return backend::IsValidUtf8(separator) ? separator : std::string();
+}
+
+}  // namespace linuxsys
