@@ -42,6 +42,7 @@
 #include <QAccessible>
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -80,6 +81,8 @@ class GtkAccessibilityOff {
 
 // The palette colour behind a system colour, or the RGB value itself.
 QColor ToQColor(TColor Color);
+// The palette role that holds a system colour: each has its own, none is a fallback.
+QPalette::ColorRole PaletteRole(TSystemColor Element);
 
 // The font drawn for a framework font: the named family where it is installed, otherwise the
 // best match fontconfig offers for it with the font's language, so that one face draws all text.
