@@ -1,11 +1,13 @@
 // Reads back what a back end shows for a form or a control: the title bar's boxes, sizes and
-// places on the screen, the pixels drawn, the font's height. One implementation per back end.
+// places on the screen, the pixels drawn, the font, the focus, whether a window is shown; and
+// acts on it as the user or the user's theme would. One implementation per back end.
 //
 // Sizes, places and pictures are in the screen's own pixels, which at a display scale are more
 // than the form definition's: the definition's values times PixelsPerInch / 96.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Framework.h"
@@ -49,7 +51,27 @@ Size PrimaryScreen();
 Picture Capture(const TControl& Control);
 // The resolution the form is shown at: 96 where one design pixel is one screen pixel.
 int PixelsPerInch(const TForm& Form);
-// The character height of the font the control draws with.
+// The character height of the font the control draws with: the cell height less the room
+// above the characters that the face leaves for accents.
 int FontHeight(const TControl& Control);
+bool FontIsBold(const TControl& Control);
+
+// The native window of the form that has the keyboard focus, or null.
+void* FocusedHandle(const TForm& Form);
+// Presses and releases Tab on the focused control, as the keyboard would, and lets the back end
+// handle it.
+void PressTab(const TForm& Form);
+// Asks the form to close, as its close box does.
+void RequestClose(const TForm& Form);
+// Whether the control's native window is on the screen.
+bool IsShown(const TControl& Control);
+
+// Sets the user's theme so that each system colour given is the colour given (0x00BBGGRR), as
+// the user's colour scheme would, until ResetTheme.
+void SetTheme(const std::vector<std::pair<TSystemColor, TColor>>& Colors);
+void ResetTheme();
+// Draws the control's text from now on without smoothing its edges, so that every pixel of the
+// text has exactly the colour the text is drawn in.
+void DrawTextUnsmoothed(const TControl& Control);
 
 }  // namespace peer_probe

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Backend.h"
@@ -276,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, AlignmentTest,
                                            AlignmentCase{"taCenter", -1, -1, true}));
 
 // ---------------------------------------------------------------------------------------------
-// The display scale
+// The display scale and the font
 
 class ScaleTest : public ShownForm<int> {};
 
@@ -286,6 +287,149 @@ TEST_F(ScaleTest, FormIsShownAtTheRunsDpiWithItsFontScaled) {
   TProbeForm& form = Show("  Font.Height = -12\n");
   EXPECT_EQ(peer_probe::PixelsPerInch(form), RunDpi());
   EXPECT_EQ(peer_probe::FontHeight(*form.Panel1), Px(12));
+}
+
+struct FontCase {
+  const char* name;
+  const char* settings;
+  int lowest, highest;  // the character height drawn, in design pixels
+  bool bold;
+};
+
+class FontTest : public ShownForm<FontCase> {};
+
+TEST_P(FontTest, ControlsDrawTheFormsFontAtItsHeightAndWeight) {
+  const FontCase& c = GetParam();
+  TProbeForm& form = Show(c.settings);
+  const int height = peer_probe::FontHeight(*form.Panel1);
+  EXPECT_GE(height, Px(c.lowest));
+  EXPECT_LE(height, Px(c.highest));
+  EXPECT_EQ(peer_probe::FontIsBold(*form.Panel1), c.bold);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, FontTest,
+    ::testing::Values(
+        FontCase{"CharacterHeight", "  Font.Height = -20\n", 20, 20, false},
+        // A positive height is the cell's, which holds the characters and the room
+        // above them for accents.
+        FontCase{"CellHeight", "  Font.Height = 20\n", 14, 18, false},
+        FontCase{"Bold", "  Font.Height = -12\n  Font.Style = [fsBold]\n", 12, 12, true},
+        FontCase{"BoldCellHeight", "  Font.Height = 20\n  Font.Style = [fsBold]\n", 14, 18, true}),
+    [](const ::testing::TestParamInfo<FontCase>& param_info) { return param_info.param.name; });
+
+TEST_F(FontTest, ControlsFollowAFontChangeOfTheForm) {
+  TProbeForm& form = Show("  Font.Height = -12\n");
+  TFont larger = form.Font();
+  larger.Height = -20;
+  larger.Style = fsBold;
+  form.SetFont(larger);
+  EXPECT_EQ(peer_probe::FontHeight(*form.Panel1), Px(20));
+  EXPECT_TRUE(peer_probe::FontIsBold(*form.Panel1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard focus
+
+class TTabForm : public TForm {
+ public:
+  using TForm::TForm;
+  TButton* Button1 = nullptr;
+  TButton* Button2 = nullptr;
+  TButton* Button3 = nullptr;
+  TPanel* Panel1 = nullptr;
+  static const TPublishedTable Published;
+};
+
+const TPublishedTable TTabForm::Published{
+    "TTabForm",
+    {Publish("Button1", &TTabForm::Button1), Publish("Button2", &TTabForm::Button2),
+     Publish("Button3", &TTabForm::Button3), Publish("Panel1", &TTabForm::Panel1)},
+    {}};
+
+std::string ButtonDefinition(const char* name, int top, int tab_order) {
+  return std::string("  object ") + name +
+         ": TButton\n    Left = 10\n    Top = " + std::to_string(top) +
+         "\n    Width = 75\n    Height = 25\n    Caption = '" + name +
+         "'\n    TabOrder = " + std::to_string(tab_order) + "\n  end\n";
+}
+
+class FocusTest : public ShownForm<int> {};
+
+// Tab walks the buttons in their tab order, which is not their order in the definition, and
+// passes over the panel, which takes no focus.
+TEST_F(FocusTest, FocusStartsFirstInTabOrderAndTabWalksThatOrder) {
+  TTabForm form(nullptr);
+  form.ReadForm(TTabForm::Published,
+                "object TabForm: TTabForm\n  ClientWidth = 200\n  ClientHeight = 120\n"
+                "  object Panel1: TPanel\n    Left = 100\n    Top = 10\n    Width = 40\n"
+                "    Height = 20\n    TabOrder = 0\n  end\n" +
+                    ButtonDefinition("Button1", 10, 3) + ButtonDefinition("Button2", 40, 1) +
+                    ButtonDefinition("Button3", 70, 2) + "end\n",
+                "tabs");
+  form.Show();
+  const std::vector<std::pair<const char*, TButton*>> walk{{"Button2", form.Button2},
+                                                           {"Button3", form.Button3},
+                                                           {"Button1", form.Button1},
+                                                           {"Button2", form.Button2}};
+  for (size_t i = 0; i < walk.size(); ++i) {
+    if (i > 0) peer_probe::PressTab(form);
+    EXPECT_EQ(peer_probe::FocusedHandle(form), walk[i].second->Handle())
+        << "after " << i << " Tabs, not on " << walk[i].first;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+class CloseTest : public ShownForm<int> {};
+
+TEST_F(CloseTest, ClosingHidesTheFormAndKeepsItsWindow) {
+  TProbeForm& form = Show("");
+  ASSERT_TRUE(peer_probe::IsShown(form));
+  void* const window = form.Handle();
+  peer_probe::RequestClose(form);
+  EXPECT_FALSE(peer_probe::IsShown(form));
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(form.Handle(), window);  // hidden, not destroyed
+  form.Show();
+  EXPECT_TRUE(peer_probe::IsShown(form));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The user's theme
+
+// Sets the theme's colours for a test, and puts the old ones back, also on failure.
+class Theme {
+ public:
+  explicit Theme(const std::vector<std::pair<TSystemColor, TColor>>& colors) {
+    peer_probe::SetTheme(colors);
+  }
+  ~Theme() { peer_probe::ResetTheme(); }
+  Theme(const Theme&) = delete;
+  Theme& operator=(const Theme&) = delete;
+};
+
+// The picture's 0xRRGGBB as a TColor's 0x00BBGGRR.
+TColor AsColor(std::uint32_t pixel) {
+  return (pixel >> 16 & 0xFFu) | (pixel & 0xFF00u) | (pixel & 0xFFu) << 16;
+}
+
+class ThemeTest : public ShownForm<int> {};
+
+// Each system colour is drawn as the theme sets its own element: none falls to another's.
+TEST_F(ThemeTest, EverySystemColourIsDrawnAsTheThemeSetsIt) {
+  const std::vector<std::pair<TSystemColor, TColor>> colors{
+      {TSystemColor::WindowText, 0x102030u},
+      {TSystemColor::BtnFace, 0x405060u},
+      {TSystemColor::BtnShadow, 0x708090u},
+      {TSystemColor::BtnText, 0xA0B0C0u},
+      {TSystemColor::BtnHighlight, 0xD0E0F0u}};
+  Show("");
+  const Theme theme(colors);
+  for (const auto& [element, color] : colors)
+    EXPECT_EQ(AsColor(Drawn(SystemColor(element))), color)
+        << "system colour " << static_cast<int>(element);
 }
 
 // ---------------------------------------------------------------------------------------------
