@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// A control's place in its parent's client area and its size.
+struct Bounds {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool operator==(const Bounds&) const = default;
+};
+
 // The pixels of a control as on the screen, 0xRRGGBB, row by row.
 struct Picture {
   int Width = 0, Height = 0;
@@ -47,6 +54,10 @@ Size ClientSize(const TForm& Form);
 Size OuterSize(const TForm& Form);
 Point Place(const TForm& Form);
 Size PrimaryScreen();
+Bounds PlaceInParent(const TControl& Control);
+// The title bar's text, and a control's text as automation and screen readers read it, in UTF-8.
+std::string Title(const TForm& Form);
+std::string Text(const TControl& Control);
 // Draws the control on the screen now and reads it back.
 Picture Capture(const TControl& Control);
 // The resolution the form is shown at: 96 where one design pixel is one screen pixel.
@@ -70,8 +81,8 @@ bool IsShown(const TControl& Control);
 // the user's colour scheme would, until ResetTheme.
 void SetTheme(const std::vector<std::pair<TSystemColor, TColor>>& Colors);
 void ResetTheme();
-// Draws the control's text from now on without smoothing its edges, so that every pixel of the
-// text has exactly the colour the text is drawn in.
+// Draws the control's text from now on without smoothing its edges where the back end lets a
+// test ask for that; elsewhere the edges may be blends of the text's colour and the face's.
 void DrawTextUnsmoothed(const TControl& Control);
 
 }  // namespace peer_probe

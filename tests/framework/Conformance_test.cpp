@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "Contrast.h"
 #include "PeerProbe.h"
 
 namespace {
@@ -318,16 +319,6 @@ INSTANTIATE_TEST_SUITE_P(
         FontCase{"BoldCellHeight", "  Font.Height = 20\n  Font.Style = [fsBold]\n", 14, 18, true}),
     [](const ::testing::TestParamInfo<FontCase>& param_info) { return param_info.param.name; });
 
-TEST_F(FontTest, ControlsFollowAFontChangeOfTheForm) {
-  TProbeForm& form = Show("  Font.Height = -12\n");
-  TFont larger = form.Font();
-  larger.Height = -20;
-  larger.Style = fsBold;
-  form.SetFont(larger);
-  EXPECT_EQ(peer_probe::FontHeight(*form.Panel1), Px(20));
-  EXPECT_TRUE(peer_probe::FontIsBold(*form.Panel1));
-}
-
 // ---------------------------------------------------------------------------------------------
 // The keyboard focus
 
@@ -376,6 +367,38 @@ TEST_F(FocusTest, FocusStartsFirstInTabOrderAndTabWalksThatOrder) {
     if (i > 0) peer_probe::PressTab(form);
     EXPECT_EQ(peer_probe::FocusedHandle(form), walk[i].second->Handle())
         << "after " << i << " Tabs, not on " << walk[i].first;
+  }
+}
+
+// The buttons sit where the definition puts them, and the form's font change reaches each.
+TEST_F(FocusTest, ButtonsSitAtTheirPlacesAndFollowAFontChangeOfTheForm) {
+  TTabForm form(nullptr);
+  form.ReadForm(TTabForm::Published,
+                "object TabForm: TTabForm\n  ClientWidth = 200\n  ClientHeight = 120\n"
+                "  Font.Height = -12\n" +
+                    ButtonDefinition("Button1", 10, 0) + ButtonDefinition("Button2", 40, 1) +
+                    ButtonDefinition("Button3", 70, 2) +
+                    "  object Panel1: TPanel\n    Left = 100\n    Top = 10\n    Width = 40\n"
+                    "    Height = 20\n    Caption = 'Panel1'\n  end\nend\n",
+                "places");
+  form.Show();
+  EXPECT_EQ(peer_probe::PlaceInParent(*form.Button1),
+            (peer_probe::Bounds{Px(10), Px(10), Px(75), Px(25)}));
+  EXPECT_EQ(peer_probe::PlaceInParent(*form.Button2),
+            (peer_probe::Bounds{Px(10), Px(40), Px(75), Px(25)}));
+  EXPECT_EQ(peer_probe::PlaceInParent(*form.Panel1),
+            (peer_probe::Bounds{Px(100), Px(10), Px(40), Px(20)}));
+  EXPECT_EQ(peer_probe::Text(*form.Button1), "Button1");
+  EXPECT_EQ(peer_probe::Text(*form.Panel1), "Panel1");
+
+  TFont larger = form.Font();
+  larger.Height = -20;
+  larger.Style = fsBold;
+  form.SetFont(larger);
+  for (const TControl* control :
+       {static_cast<const TControl*>(form.Button1), static_cast<const TControl*>(form.Panel1)}) {
+    EXPECT_EQ(peer_probe::FontHeight(*control), Px(20)) << control->Name;
+    EXPECT_TRUE(peer_probe::FontIsBold(*control)) << control->Name;
   }
 }
 
@@ -430,6 +453,94 @@ TEST_F(ThemeTest, EverySystemColourIsDrawnAsTheThemeSetsIt) {
   for (const auto& [element, color] : colors)
     EXPECT_EQ(AsColor(Drawn(SystemColor(element))), color)
         << "system colour " << static_cast<int>(element);
+}
+
+// What a panel's caption is drawn in: its face, the pixel of the caption that stands out most from
+// it, and how many pixels are of a second colour: neither those two nor a blend of them, as
+// smoothed edges are.
+struct Ink {
+  TColor face, text;
+  int other_colour_pixels = 0;
+};
+
+bool Between(TColor pixel, TColor one, TColor other) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const auto channel = [shift](TColor color) { return static_cast<int>(color >> shift & 0xFF); };
+    if (channel(pixel) < std::min(channel(one), channel(other)) ||
+        channel(pixel) > std::max(channel(one), channel(other)))
+      return false;
+  }
+  return true;
+}
+
+Ink CaptionInk(const TPanel& Panel) {
+  peer_probe::DrawTextUnsmoothed(Panel);
+  const peer_probe::Picture picture = peer_probe::Capture(Panel);
+  // Inside the one-pixel bevel and a pixel more, of a 100 x 25 panel.
+  const int left = Px(2), right = Px(98), top = Px(2), bottom = Px(23);
+  Ink ink{AsColor(picture.At(left, top)), AsColor(picture.At(left, top))};
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const TColor pixel = AsColor(picture.At(x, y));
+      if (contrast::Ratio(pixel, ink.face) > contrast::Ratio(ink.text, ink.face)) ink.text = pixel;
+    }
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (!Between(AsColor(picture.At(x, y)), ink.face, ink.text)) ++ink.other_colour_pixels;
+  return ink;
+}
+
+const char* const kDisplay = "    Width = 100\n    Height = 25\n    Caption = '0.000'\n";
+
+struct SchemeCase {
+  const char* name;
+  TColor text, face, shadow, highlight;
+};
+
+class ReadableTextTest : public ShownForm<SchemeCase> {};
+
+// A white display keeps a readable caption under a theme whose text colour is meant for dark
+// faces: black, and not the theme's light text; its bevel is still the theme's.
+TEST_P(ReadableTextTest, CaptionOnAWhiteFaceStaysReadable) {
+  const SchemeCase& c = GetParam();
+  const Theme theme({{TSystemColor::WindowText, c.text},
+                     {TSystemColor::BtnText, c.text},
+                     {TSystemColor::BtnFace, c.face},
+                     {TSystemColor::BtnShadow, c.shadow},
+                     {TSystemColor::BtnHighlight, c.highlight}});
+  TProbeForm& form = Show("", kDisplay);
+  const Ink ink = CaptionInk(*form.Panel1);
+  EXPECT_EQ(ink.face, clWhite);
+  EXPECT_EQ(ink.text, clBlack);
+  EXPECT_GE(contrast::Ratio(ink.text, ink.face), contrast::kReadableRatio);
+  const peer_probe::Picture picture = peer_probe::Capture(*form.Panel1);
+  EXPECT_EQ(AsColor(picture.At(Px(100) - 1, Px(12))), c.shadow);
+  EXPECT_EQ(AsColor(picture.At(0, Px(12))), c.highlight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Themes, ReadableTextTest,
+    ::testing::Values(SchemeCase{"Dark", 0xEEEEEEu, 0x353535u, 0x1B1B1Bu, 0x505050u},
+                      SchemeCase{"WhiteOnBlack", 0xFFFFFFu, 0x000000u, 0x808080u, 0xFFFFFFu},
+                      SchemeCase{"YellowOnBlack", 0x00FFFFu, 0x000000u, 0x808080u, 0xFFFFFFu},
+                      SchemeCase{"LightGreyOnDarkGrey", 0xE6E6E6u, 0x202020u, 0x606060u,
+                                 0xA0A0A0u}),
+    [](const ::testing::TestParamInfo<SchemeCase>& param_info) { return param_info.param.name; });
+
+// A text colour readable on white is drawn as the theme gives it, in that colour alone.
+TEST_F(ReadableTextTest, ReadableTextColoursAreDrawnAsTheThemeGivesThem) {
+  {
+    TProbeForm& form = Show("", kDisplay);
+    const Ink classic = CaptionInk(*form.Panel1);
+    EXPECT_EQ(classic.text, AsColor(Drawn(clWindowText)));
+    EXPECT_EQ(classic.other_colour_pixels, 0);
+  }
+  const TColor navy = 0x800000u;
+  const Theme theme({{TSystemColor::WindowText, navy}, {TSystemColor::BtnFace, 0xEFEFEFu}});
+  TProbeForm& form = Show("", kDisplay);
+  const Ink own = CaptionInk(*form.Panel1);
+  EXPECT_EQ(own.text, navy);
+  EXPECT_EQ(own.other_colour_pixels, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

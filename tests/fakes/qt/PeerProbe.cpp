@@ -54,6 +54,19 @@ Size PrimaryScreen() {
   return Device(screen->geometry().size(), screen->devicePixelRatio());
 }
 
+Bounds PlaceInParent(const TControl& Control) {
+  const QRect place = Widget(Control)->geometry();
+  const double ratio = Ratio(Widget(Control));
+  return {qRound(place.x() * ratio), qRound(place.y() * ratio), qRound(place.width() * ratio),
+          qRound(place.height() * ratio)};
+}
+
+std::string Title(const TForm& Form) { return Widget(Form)->windowTitle().toStdString(); }
+
+std::string Text(const TControl& Control) {
+  return Widget(Control)->property("text").toString().toStdString();
+}
+
 Picture Capture(const TControl& Control) {
   const QImage image =
       const_cast<QWidget*>(Widget(Control))->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "Backend.h"
+#include "win32/WindowQueries.h"
 
 namespace peer_probe {
 namespace {
@@ -38,6 +39,31 @@ Point Place(const TForm& Form) {
 }
 
 Size PrimaryScreen() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+Bounds PlaceInParent(const TControl& Control) {
+  RECT place;
+  GetWindowRect(Window(Control), &place);
+  MapWindowPoints(nullptr, GetParent(Window(Control)), reinterpret_cast<POINT*>(&place), 2);
+  return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+}
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+  return narrow;
+}
+
+}  // namespace
+
+std::string Title(const TForm& Form) { return Utf8(TextOf(Window(Form))); }
+
+std::string Text(const TControl& Control) { return Utf8(TextOf(Window(Control))); }
 
 Picture Capture(const TControl& Control) {
   HWND window = Window(Control);
@@ -159,7 +185,8 @@ void ResetTheme() {
 }
 
 void DrawTextUnsmoothed(const TControl& /*Control*/) {
-  // The back end asks GDI for its default quality, which draws these faces unsmoothed here.
+  // The panel draws with a font object of its own, out of a test's reach: its edges stay as the
+  // system smooths them.
 }
 
 }  // namespace peer_probe
