@@ -20,9 +20,10 @@ timespec fake_boot_time{}, fake_monotonic_time{};
 }  // namespace
 
 extern "C" int __wrap_clock_gettime(clockid_t clock, timespec* now) {
-  if (faking && clock == CLOCK_BOOTTIME) return *now = fake_boot_time, 0;
-  if (faking && clock == CLOCK_MONOTONIC) return *now = fake_monotonic_time, 0;
-  return __real_clock_gettime(clock, now);
+  if (!faking || (clock != CLOCK_BOOTTIME && clock != CLOCK_MONOTONIC))
+    return __real_clock_gettime(clock, now);
+  *now = clock == CLOCK_BOOTTIME ? fake_boot_time : fake_monotonic_time;
+  return 0;
 }
 
 namespace {
