@@ -74,6 +74,9 @@ void* FocusedHandle(const TForm& Form);
 void PressTab(const TForm& Form);
 // Asks the form to close, as its close box does.
 void RequestClose(const TForm& Form);
+// Asks the form to close, as its close box does, while the back end's message loop runs, and
+// says whether that ended the loop; a loop it does not end is ended after 20 seconds.
+bool ClosingEndsTheLoop(const TForm& Form);
 // Whether the control's native window is on the screen.
 bool IsShown(const TControl& Control);
 

@@ -95,6 +95,15 @@ TEST_F(MainWindowTest, FocusStartsOnTheStartButtonAndTabSkipsThePanel) {
   EXPECT_EQ(peer_probe::FocusedHandle(*Form1), Form1->Button1->Handle());
 }
 
+TEST_F(MainWindowTest, ClosingTheMainWindowHidesItAndEndsTheLoop) {
+  void* const window = Form1->Handle();
+  EXPECT_TRUE(peer_probe::ClosingEndsTheLoop(*Form1)) << "closing left the loop running";
+  EXPECT_FALSE(peer_probe::IsShown(*Form1));
+  EXPECT_FALSE(Form1->Visible());
+  EXPECT_EQ(Form1->Handle(), window);  // hidden, not destroyed
+  EXPECT_NE(window, nullptr);
+}
+
 TEST_F(MainWindowTest, TheWindowIsTheApplicationsMainForm) {
   EXPECT_EQ(Application->MainForm(), Form1);
   EXPECT_EQ(Application->Title, "main_window_tests");  // the executable's name

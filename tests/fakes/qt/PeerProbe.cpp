@@ -2,6 +2,8 @@
 // device pixels: Qt's device-independent ones times the device pixel ratio.
 #include "PeerProbe.h"
 
+#include "Backend.h"
+
 #include <optional>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace peer_probe {
@@ -100,6 +103,21 @@ void PressTab(const TForm& Form) {
 }
 
 void RequestClose(const TForm& Form) { const_cast<QWidget*>(Widget(Form))->close(); }
+
+bool ClosingEndsTheLoop(const TForm& Form) {
+  QWidget* widget = const_cast<QWidget*>(Widget(Form));
+  QTimer::singleShot(0, widget, [widget] { widget->close(); });
+  bool fallback_ended_the_loop = false;
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, &fallback, [&fallback_ended_the_loop] {
+    fallback_ended_the_loop = true;
+    QCoreApplication::quit();
+  });
+  fallback.start(20'000);
+  backend::RunMessageLoop();
+  return !fallback_ended_the_loop;
+}
 
 bool IsShown(const TControl& Control) { return Widget(Control)->isVisible(); }
 

@@ -139,6 +139,26 @@ void PressTab(const TForm& /*Form*/) {
 
 void RequestClose(const TForm& Form) { SendMessageW(Window(Form), WM_CLOSE, 0, 0); }
 
+namespace {
+
+bool fallback_ended_the_loop = false;
+
+void CALLBACK EndTheLoop(HWND /*Window*/, UINT /*Message*/, UINT_PTR /*Id*/, DWORD /*Time*/) {
+  fallback_ended_the_loop = true;
+  PostQuitMessage(0);
+}
+
+}  // namespace
+
+bool ClosingEndsTheLoop(const TForm& Form) {
+  fallback_ended_the_loop = false;
+  PostMessageW(Window(Form), WM_CLOSE, 0, 0);
+  const UINT_PTR fallback = SetTimer(nullptr, 0, 20'000, EndTheLoop);
+  backend::RunMessageLoop();
+  KillTimer(nullptr, fallback);
+  return !fallback_ended_the_loop;
+}
+
 bool IsShown(const TControl& Control) { return IsWindowVisible(Window(Control)) != FALSE; }
 
 namespace {

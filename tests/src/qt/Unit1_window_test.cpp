@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
 #include "Contrast.h"
@@ -130,25 +129,6 @@ TEST_F(MainWindowTest, DesktopFileNameIsTheInstalledEntrys) {
   const QString entry = QStringLiteral(DESKTOP_ENTRY_DIR "/") + QGuiApplication::desktopFileName() +
                         QStringLiteral(".desktop");
   EXPECT_TRUE(QFileInfo::exists(entry)) << entry.toStdString() << " is not made for installing";
-}
-
-TEST_F(MainWindowTest, ClosingTheMainWindowHidesItAndEndsTheLoop) {
-  // The close arrives while the loop runs, as the user's would; a loop the close does not end is
-  // ended by the fallback instead, which the test then reports.
-  QTimer::singleShot(0, Widget(Form1), [] { Widget(Form1)->close(); });
-  bool fallback_ended_the_loop = false;
-  QTimer fallback;
-  fallback.setSingleShot(true);
-  QObject::connect(&fallback, &QTimer::timeout, &fallback, [&fallback_ended_the_loop] {
-    fallback_ended_the_loop = true;
-    QCoreApplication::quit();
-  });
-  fallback.start(20'000);
-  backend::RunMessageLoop();
-  EXPECT_FALSE(fallback_ended_the_loop) << "closing the main window left the loop running";
-  EXPECT_FALSE(Widget(Form1)->isVisible());
-  EXPECT_FALSE(Form1->Visible());
-  EXPECT_NE(Widget(Form1), nullptr);  // hidden, not destroyed
 }
 
 TEST_F(MainWindowTest, WindowIconHoldsItsFiveImagesTheRightWayUp) {

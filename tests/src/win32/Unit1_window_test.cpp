@@ -233,23 +233,14 @@ TEST_F(MainWindowTest, CaptionIsRightAlignedWithTheTrailingBlankAsMargin) {
   EXPECT_EQ(without_blank - with_blank, blank.cx);
 }
 
-TEST_F(MainWindowTest, ClosingHidesTheWindowAndEndsTheLoop) {
-  struct Way {
-    const char* name;
-    UINT message;
-    WPARAM wparam;
-  };
-  for (const Way& way :
-       {Way{"close box", WM_CLOSE, 0}, Way{"system menu", WM_SYSCOMMAND, SC_CLOSE}}) {
-    SCOPED_TRACE(way.name);
-    Form1->Show();
-    SendMessageW(Window(Form1), way.message, way.wparam, 0);
-    EXPECT_FALSE(IsWindowVisible(Window(Form1)));
-    EXPECT_FALSE(Form1->Visible());
-    EXPECT_TRUE(IsWindow(Window(Form1)));  // hidden, not destroyed
-    MSG quit;
-    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-  }
+// The close box is read by the shared tests; the system menu's Close is Windows' own.
+TEST_F(MainWindowTest, ClosingFromTheSystemMenuHidesTheWindowAndEndsTheLoop) {
+  SendMessageW(Window(Form1), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindowVisible(Window(Form1)));
+  EXPECT_FALSE(Form1->Visible());
+  EXPECT_TRUE(IsWindow(Window(Form1)));  // hidden, not destroyed
+  MSG quit;
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 TEST_F(MainWindowTest, WindowsGoWithTheApplication) {
