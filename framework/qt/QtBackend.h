@@ -11,8 +11,8 @@
 //    form; placed by its Position, centred by the outer size once the window manager's frame is
 //    known; the window icon from the resource "MAINICON"; the desktop file name for Wayland and
 //    on X11 windows (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE); the system colours from the
-//    application's palette, in the dark variant where the desktop portal prefers dark, followed
-//    while the program runs.
+//    application's palette, each TSystemColor from a role of its own (PaletteRole), in the dark
+//    variant where the desktop portal prefers dark, followed while the program runs.
 //  - TButton: QPushButton; clicked -> Click(). Space clicks the focused button.
 //  - TPanel: a QLabel underneath that paints the look of Appearance.h itself; screen readers
 //    see it as the status bar, named by its caption, and hear each new caption once the form is

@@ -20,6 +20,7 @@
 //  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again ("." for an absurd
 //    decimal separator).
 //  - Resources (RT_RCDATA), executable title, error reports (stderr or a message box).
+//  - System colours: each TSystemColor read from its own COLOR_* element by GetSysColor.
 //  - DPI: the form and its controls laid out at the form's DPI (Win32Dpi.h), places, sizes,
 //    font heights and the panel's edges scaled from the definition's 96; WM_DPICHANGED takes
 //    Windows' new rectangle and lays the controls out again.
