@@ -79,16 +79,29 @@ class EPlatformError : public Exception {
 // ---------------------------------------------------------------------------------------------
 // Colours and fonts
 
-// An RGB value 0x00BBGGRR, or a system colour: kSystemColorFlag | index.
+// The system colours the framework has: the colours of screen elements that the user's theme
+// or colour scheme sets. Each back end maps each one to its platform's own element.
+enum class TSystemColor : std::uint8_t { WindowText, BtnFace, BtnShadow, BtnText, BtnHighlight };
+
+// An RGB value 0x00BBGGRR, or a system colour: kSystemColorFlag | its TSystemColor.
 using TColor = std::uint32_t;
 constexpr TColor kSystemColorFlag = 0x80000000u;
+constexpr TColor SystemColor(TSystemColor Element) {
+  return kSystemColorFlag | static_cast<TColor>(Element);
+}
+constexpr bool IsSystemColor(TColor Color) { return (Color & kSystemColorFlag) != 0; }
+// Which system colour a colour is; only for one that IsSystemColor.
+constexpr TSystemColor SystemColorOf(TColor Color) {
+  return static_cast<TSystemColor>(Color & 0xFFu);
+}
+
 constexpr TColor clBlack = 0x000000u;
 constexpr TColor clWhite = 0xFFFFFFu;
-constexpr TColor clWindowText = kSystemColorFlag | 8u;
-constexpr TColor clBtnFace = kSystemColorFlag | 15u;
-constexpr TColor clBtnShadow = kSystemColorFlag | 16u;
-constexpr TColor clBtnText = kSystemColorFlag | 18u;
-constexpr TColor clBtnHighlight = kSystemColorFlag | 20u;
+constexpr TColor clWindowText = SystemColor(TSystemColor::WindowText);
+constexpr TColor clBtnFace = SystemColor(TSystemColor::BtnFace);
+constexpr TColor clBtnShadow = SystemColor(TSystemColor::BtnShadow);
+constexpr TColor clBtnText = SystemColor(TSystemColor::BtnText);
+constexpr TColor clBtnHighlight = SystemColor(TSystemColor::BtnHighlight);
 
 // The character set a font is asked for, by its Windows number.
 using TFontCharset = std::uint8_t;

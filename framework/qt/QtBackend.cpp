@@ -1,6 +1,6 @@
 // The Qt back end's factories: forms as top-level widgets, buttons as push buttons.
 //
-// Contract: see Backend.h. This file implements NewFormPeer, NewButtonPeer, ToQColor;
+// Contract: see Backend.h. This file implements NewFormPeer, NewButtonPeer, ToQColor, PaletteRole;
 // QtPanel.cpp the panel, QtFont.cpp the fonts, QtPlatform.cpp the application and platform.
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,22 +18,27 @@
 namespace backend {
 
 QColor ToQColor(TColor Color) {
-  if ((Color & kSystemColorFlag) == 0)
+  if (!IsSystemColor(Color))
     return QColor(static_cast<int>(Color & 0xFF), static_cast<int>((Color >> 8) & 0xFF),
                   static_cast<int>((Color >> 16) & 0xFF));
-  const QPalette palette = QApplication::palette();
-  switch (Color) {
-    case clBtnFace:
-      return palette.color(QPalette::Button);
-    case clBtnShadow:
-      return palette.color(QPalette::Dark);
-    case clBtnHighlight:
-      return palette.color(QPalette::Light);
-    case clBtnText:
-      return palette.color(QPalette::ButtonText);
-    default:
-      return palette.color(QPalette::WindowText);
+  return QApplication::palette().color(PaletteRole(SystemColorOf(Color)));
+}
+
+QPalette::ColorRole PaletteRole(TSystemColor Element) {
+  switch (Element) {
+    case TSystemColor::WindowText:
+      return QPalette::WindowText;
+    case TSystemColor::BtnFace:
+      return QPalette::Button;
+    case TSystemColor::BtnShadow:
+      return QPalette::Dark;
+    case TSystemColor::BtnText:
+      return QPalette::ButtonText;
+    case TSystemColor::BtnHighlight:
+      return QPalette::Light;
   }
+  // Only SystemColor makes system colours, so this is a colour made some other way.
+  throw Exception("not one of the framework's system colours");
 }
 
 namespace {

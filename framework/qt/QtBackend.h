@@ -13,8 +13,8 @@
 //    form; placed by its Position, centred by the outer size once the window manager's frame is
 //    known; the window icon from the resource "MAINICON"; the desktop file name for Wayland and
 //    on X11 windows (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE); the system colours from the
-//    application's palette, in the dark variant where the desktop portal prefers dark, followed
-//    while the program runs.
+//    application's palette, each TSystemColor from a role of its own (PaletteRole), in the dark
+//    variant where the desktop portal prefers dark, followed while the program runs.
 //  - TButton: QPushButton; clicked -> Click(). Space clicks the focused button.
 //  - TPanel: a QLabel underneath that paints the look of Appearance.h itself; screen readers
 //    see it as the status bar, named by its caption, and hear each new caption once the form is
@@ -44,6 +44,7 @@
 #include <QAccessible>
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -82,6 +83,8 @@ class GtkAccessibilityOff {
 
 // The palette colour behind a system colour, or the RGB value itself.
 QColor ToQColor(TColor Color);
+// The palette role that holds a system colour: each has its own, none is a fallback.
+QPalette::ColorRole PaletteRole(TSystemColor Element);
 
 // The font drawn for a framework font: the named family where it is installed, otherwise the
 // best match fontconfig offers for it with the font's language, so that one face draws all text.

@@ -22,6 +22,7 @@
 //    decimal separator).
 //  - Resources (RT_RCDATA), executable title, error reports (on stderr after the program's
 //    message prefix, or in a message box titled by Application->Title).
+//  - System colours: each TSystemColor read from its own COLOR_* element by GetSysColor.
 //  - DPI: the form and its controls laid out at the form's DPI (Win32Dpi.h), places, sizes,
 //    font heights and the panel's edges scaled from the definition's 96; WM_DPICHANGED takes
 //    Windows' new rectangle and lays the controls out again.

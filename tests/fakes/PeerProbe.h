@@ -1,11 +1,14 @@
 // Reads back what a back end shows for a form or a control: the title bar's boxes, sizes and
-// places on the screen, the pixels drawn, the font's height. One implementation per back end.
+// places on the screen, the pixels drawn, the font, the focus, whether a window is shown; and
+// acts on it as the user or the user's theme would. One implementation per back end.
 //
 // Sizes, places and pictures are in the screen's own pixels, which at a display scale are more
 // than the form definition's: the definition's values times PixelsPerInch / 96.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Framework.h"
@@ -29,6 +32,12 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// A control's place in its parent's client area and its size.
+struct Bounds {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool operator==(const Bounds&) const = default;
+};
+
 // The pixels of a control as on the screen, 0xRRGGBB, row by row.
 struct Picture {
   int Width = 0, Height = 0;
@@ -45,11 +54,38 @@ Size ClientSize(const TForm& Form);
 Size OuterSize(const TForm& Form);
 Point Place(const TForm& Form);
 Size PrimaryScreen();
+Bounds PlaceInParent(const TControl& Control);
+// The title bar's text, and a control's text as automation and screen readers read it, in UTF-8.
+std::string Title(const TForm& Form);
+std::string Text(const TControl& Control);
 // Draws the control on the screen now and reads it back.
 Picture Capture(const TControl& Control);
 // The resolution the form is shown at: 96 where one design pixel is one screen pixel.
 int PixelsPerInch(const TForm& Form);
-// The character height of the font the control draws with.
+// The character height of the font the control draws with: the cell height less the room
+// above the characters that the face leaves for accents.
 int FontHeight(const TControl& Control);
+bool FontIsBold(const TControl& Control);
+
+// The native window of the form that has the keyboard focus, or null.
+void* FocusedHandle(const TForm& Form);
+// Presses and releases Tab on the focused control, as the keyboard would, and lets the back end
+// handle it.
+void PressTab(const TForm& Form);
+// Asks the form to close, as its close box does.
+void RequestClose(const TForm& Form);
+// Asks the form to close, as its close box does, while the back end's message loop runs, and
+// says whether that ended the loop; a loop it does not end is ended after 20 seconds.
+bool ClosingEndsTheLoop(const TForm& Form);
+// Whether the control's native window is on the screen.
+bool IsShown(const TControl& Control);
+
+// Sets the user's theme so that each system colour given is the colour given (0x00BBGGRR), as
+// the user's colour scheme would, until ResetTheme.
+void SetTheme(const std::vector<std::pair<TSystemColor, TColor>>& Colors);
+void ResetTheme();
+// Draws the control's text from now on without smoothing its edges where the back end lets a
+// test ask for that; elsewhere the edges may be blends of the text's colour and the face's.
+void DrawTextUnsmoothed(const TControl& Control);
 
 }  // namespace peer_probe

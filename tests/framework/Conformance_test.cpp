@@ -10,9 +10,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Backend.h"
+#include "Contrast.h"
 #include "PeerProbe.h"
 
 namespace {
@@ -276,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, AlignmentTest,
                                            AlignmentCase{"taCenter", -1, -1, true}));
 
 // ---------------------------------------------------------------------------------------------
-// The display scale
+// The display scale and the font
 
 class ScaleTest : public ShownForm<int> {};
 
@@ -286,6 +288,259 @@ TEST_F(ScaleTest, FormIsShownAtTheRunsDpiWithItsFontScaled) {
   TProbeForm& form = Show("  Font.Height = -12\n");
   EXPECT_EQ(peer_probe::PixelsPerInch(form), RunDpi());
   EXPECT_EQ(peer_probe::FontHeight(*form.Panel1), Px(12));
+}
+
+struct FontCase {
+  const char* name;
+  const char* settings;
+  int lowest, highest;  // the character height drawn, in design pixels
+  bool bold;
+};
+
+class FontTest : public ShownForm<FontCase> {};
+
+TEST_P(FontTest, ControlsDrawTheFormsFontAtItsHeightAndWeight) {
+  const FontCase& c = GetParam();
+  TProbeForm& form = Show(c.settings);
+  const int height = peer_probe::FontHeight(*form.Panel1);
+  EXPECT_GE(height, Px(c.lowest));
+  EXPECT_LE(height, Px(c.highest));
+  EXPECT_EQ(peer_probe::FontIsBold(*form.Panel1), c.bold);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, FontTest,
+    ::testing::Values(
+        FontCase{"CharacterHeight", "  Font.Height = -20\n", 20, 20, false},
+        // A positive height is the cell's, which holds the characters and the room
+        // above them for accents.
+        FontCase{"CellHeight", "  Font.Height = 20\n", 14, 18, false},
+        FontCase{"Bold", "  Font.Height = -12\n  Font.Style = [fsBold]\n", 12, 12, true},
+        FontCase{"BoldCellHeight", "  Font.Height = 20\n  Font.Style = [fsBold]\n", 14, 18, true}),
+    [](const ::testing::TestParamInfo<FontCase>& param_info) { return param_info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard focus
+
+class TTabForm : public TForm {
+ public:
+  using TForm::TForm;
+  TButton* Button1 = nullptr;
+  TButton* Button2 = nullptr;
+  TButton* Button3 = nullptr;
+  TPanel* Panel1 = nullptr;
+  static const TPublishedTable Published;
+};
+
+const TPublishedTable TTabForm::Published{
+    "TTabForm",
+    {Publish("Button1", &TTabForm::Button1), Publish("Button2", &TTabForm::Button2),
+     Publish("Button3", &TTabForm::Button3), Publish("Panel1", &TTabForm::Panel1)},
+    {}};
+
+std::string ButtonDefinition(const char* name, int top, int tab_order) {
+  return std::string("  object ") + name +
+         ": TButton\n    Left = 10\n    Top = " + std::to_string(top) +
+         "\n    Width = 75\n    Height = 25\n    Caption = '" + name +
+         "'\n    TabOrder = " + std::to_string(tab_order) + "\n  end\n";
+}
+
+class FocusTest : public ShownForm<int> {};
+
+// Tab walks the buttons in their tab order, which is not their order in the definition, and
+// passes over the panel, which takes no focus.
+TEST_F(FocusTest, FocusStartsFirstInTabOrderAndTabWalksThatOrder) {
+  TTabForm form(nullptr);
+  form.ReadForm(TTabForm::Published,
+                "object TabForm: TTabForm\n  ClientWidth = 200\n  ClientHeight = 120\n"
+                "  object Panel1: TPanel\n    Left = 100\n    Top = 10\n    Width = 40\n"
+                "    Height = 20\n    TabOrder = 0\n  end\n" +
+                    ButtonDefinition("Button1", 10, 3) + ButtonDefinition("Button2", 40, 1) +
+                    ButtonDefinition("Button3", 70, 2) + "end\n",
+                "tabs");
+  form.Show();
+  const std::vector<std::pair<const char*, TButton*>> walk{{"Button2", form.Button2},
+                                                           {"Button3", form.Button3},
+                                                           {"Button1", form.Button1},
+                                                           {"Button2", form.Button2}};
+  for (size_t i = 0; i < walk.size(); ++i) {
+    if (i > 0) peer_probe::PressTab(form);
+    EXPECT_EQ(peer_probe::FocusedHandle(form), walk[i].second->Handle())
+        << "after " << i << " Tabs, not on " << walk[i].first;
+  }
+}
+
+// The buttons sit where the definition puts them, and the form's font change reaches each.
+TEST_F(FocusTest, ButtonsSitAtTheirPlacesAndFollowAFontChangeOfTheForm) {
+  TTabForm form(nullptr);
+  form.ReadForm(TTabForm::Published,
+                "object TabForm: TTabForm\n  ClientWidth = 200\n  ClientHeight = 120\n"
+                "  Font.Height = -12\n" +
+                    ButtonDefinition("Button1", 10, 0) + ButtonDefinition("Button2", 40, 1) +
+                    ButtonDefinition("Button3", 70, 2) +
+                    "  object Panel1: TPanel\n    Left = 100\n    Top = 10\n    Width = 40\n"
+                    "    Height = 20\n    Caption = 'Panel1'\n  end\nend\n",
+                "places");
+  form.Show();
+  EXPECT_EQ(peer_probe::PlaceInParent(*form.Button1),
+            (peer_probe::Bounds{Px(10), Px(10), Px(75), Px(25)}));
+  EXPECT_EQ(peer_probe::PlaceInParent(*form.Button2),
+            (peer_probe::Bounds{Px(10), Px(40), Px(75), Px(25)}));
+  EXPECT_EQ(peer_probe::PlaceInParent(*form.Panel1),
+            (peer_probe::Bounds{Px(100), Px(10), Px(40), Px(20)}));
+  EXPECT_EQ(peer_probe::Text(*form.Button1), "Button1");
+  EXPECT_EQ(peer_probe::Text(*form.Panel1), "Panel1");
+
+  TFont larger = form.Font();
+  larger.Height = -20;
+  larger.Style = fsBold;
+  form.SetFont(larger);
+  for (const TControl* control :
+       {static_cast<const TControl*>(form.Button1), static_cast<const TControl*>(form.Panel1)}) {
+    EXPECT_EQ(peer_probe::FontHeight(*control), Px(20)) << control->Name;
+    EXPECT_TRUE(peer_probe::FontIsBold(*control)) << control->Name;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+class CloseTest : public ShownForm<int> {};
+
+TEST_F(CloseTest, ClosingHidesTheFormAndKeepsItsWindow) {
+  TProbeForm& form = Show("");
+  ASSERT_TRUE(peer_probe::IsShown(form));
+  void* const window = form.Handle();
+  peer_probe::RequestClose(form);
+  EXPECT_FALSE(peer_probe::IsShown(form));
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(form.Handle(), window);  // hidden, not destroyed
+  form.Show();
+  EXPECT_TRUE(peer_probe::IsShown(form));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The user's theme
+
+// Sets the theme's colours for a test, and puts the old ones back, also on failure.
+class Theme {
+ public:
+  explicit Theme(const std::vector<std::pair<TSystemColor, TColor>>& colors) {
+    peer_probe::SetTheme(colors);
+  }
+  ~Theme() { peer_probe::ResetTheme(); }
+  Theme(const Theme&) = delete;
+  Theme& operator=(const Theme&) = delete;
+};
+
+// The picture's 0xRRGGBB as a TColor's 0x00BBGGRR.
+TColor AsColor(std::uint32_t pixel) {
+  return (pixel >> 16 & 0xFFu) | (pixel & 0xFF00u) | (pixel & 0xFFu) << 16;
+}
+
+class ThemeTest : public ShownForm<int> {};
+
+// Each system colour is drawn as the theme sets its own element: none falls to another's.
+TEST_F(ThemeTest, EverySystemColourIsDrawnAsTheThemeSetsIt) {
+  const std::vector<std::pair<TSystemColor, TColor>> colors{
+      {TSystemColor::WindowText, 0x102030u},
+      {TSystemColor::BtnFace, 0x405060u},
+      {TSystemColor::BtnShadow, 0x708090u},
+      {TSystemColor::BtnText, 0xA0B0C0u},
+      {TSystemColor::BtnHighlight, 0xD0E0F0u}};
+  Show("");
+  const Theme theme(colors);
+  for (const auto& [element, color] : colors)
+    EXPECT_EQ(AsColor(Drawn(SystemColor(element))), color)
+        << "system colour " << static_cast<int>(element);
+}
+
+// What a panel's caption is drawn in: its face, the pixel of the caption that stands out most from
+// it, and how many pixels are of a second colour: neither those two nor a blend of them, as
+// smoothed edges are.
+struct Ink {
+  TColor face, text;
+  int other_colour_pixels = 0;
+};
+
+bool Between(TColor pixel, TColor one, TColor other) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const auto channel = [shift](TColor color) { return static_cast<int>(color >> shift & 0xFF); };
+    if (channel(pixel) < std::min(channel(one), channel(other)) ||
+        channel(pixel) > std::max(channel(one), channel(other)))
+      return false;
+  }
+  return true;
+}
+
+Ink CaptionInk(const TPanel& Panel) {
+  peer_probe::DrawTextUnsmoothed(Panel);
+  const peer_probe::Picture picture = peer_probe::Capture(Panel);
+  // Inside the one-pixel bevel and a pixel more, of a 100 x 25 panel.
+  const int left = Px(2), right = Px(98), top = Px(2), bottom = Px(23);
+  Ink ink{AsColor(picture.At(left, top)), AsColor(picture.At(left, top))};
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const TColor pixel = AsColor(picture.At(x, y));
+      if (contrast::Ratio(pixel, ink.face) > contrast::Ratio(ink.text, ink.face)) ink.text = pixel;
+    }
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (!Between(AsColor(picture.At(x, y)), ink.face, ink.text)) ++ink.other_colour_pixels;
+  return ink;
+}
+
+const char* const kDisplay = "    Width = 100\n    Height = 25\n    Caption = '0.000'\n";
+
+struct SchemeCase {
+  const char* name;
+  TColor text, face, shadow, highlight;
+};
+
+class ReadableTextTest : public ShownForm<SchemeCase> {};
+
+// A white display keeps a readable caption under a theme whose text colour is meant for dark
+// faces: black, and not the theme's light text; its bevel is still the theme's.
+TEST_P(ReadableTextTest, CaptionOnAWhiteFaceStaysReadable) {
+  const SchemeCase& c = GetParam();
+  const Theme theme({{TSystemColor::WindowText, c.text},
+                     {TSystemColor::BtnText, c.text},
+                     {TSystemColor::BtnFace, c.face},
+                     {TSystemColor::BtnShadow, c.shadow},
+                     {TSystemColor::BtnHighlight, c.highlight}});
+  TProbeForm& form = Show("", kDisplay);
+  const Ink ink = CaptionInk(*form.Panel1);
+  EXPECT_EQ(ink.face, clWhite);
+  EXPECT_EQ(ink.text, clBlack);
+  EXPECT_GE(contrast::Ratio(ink.text, ink.face), contrast::kReadableRatio);
+  const peer_probe::Picture picture = peer_probe::Capture(*form.Panel1);
+  EXPECT_EQ(AsColor(picture.At(Px(100) - 1, Px(12))), c.shadow);
+  EXPECT_EQ(AsColor(picture.At(0, Px(12))), c.highlight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Themes, ReadableTextTest,
+    ::testing::Values(SchemeCase{"Dark", 0xEEEEEEu, 0x353535u, 0x1B1B1Bu, 0x505050u},
+                      SchemeCase{"WhiteOnBlack", 0xFFFFFFu, 0x000000u, 0x808080u, 0xFFFFFFu},
+                      SchemeCase{"YellowOnBlack", 0x00FFFFu, 0x000000u, 0x808080u, 0xFFFFFFu},
+                      SchemeCase{"LightGreyOnDarkGrey", 0xE6E6E6u, 0x202020u, 0x606060u,
+                                 0xA0A0A0u}),
+    [](const ::testing::TestParamInfo<SchemeCase>& param_info) { return param_info.param.name; });
+
+// A text colour readable on white is drawn as the theme gives it, in that colour alone.
+TEST_F(ReadableTextTest, ReadableTextColoursAreDrawnAsTheThemeGivesThem) {
+  {
+    TProbeForm& form = Show("", kDisplay);
+    const Ink classic = CaptionInk(*form.Panel1);
+    EXPECT_EQ(classic.text, AsColor(Drawn(clWindowText)));
+    EXPECT_EQ(classic.other_colour_pixels, 0);
+  }
+  const TColor navy = 0x800000u;
+  const Theme theme({{TSystemColor::WindowText, navy}, {TSystemColor::BtnFace, 0xEFEFEFu}});
+  TProbeForm& form = Show("", kDisplay);
+  const Ink own = CaptionInk(*form.Panel1);
+  EXPECT_EQ(own.text, navy);
+  EXPECT_EQ(own.other_colour_pixels, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "ExpectedForm.h"
 #include "MainWindowFixture.h"
+#include "PeerProbe.h"
 
 namespace {
 
@@ -53,6 +54,54 @@ TEST_F(MainWindowTest, FormDefinitionGivesTheWindowAndItsControls) {
   EXPECT_EQ(panel.BevelOuter, bvRaised);
   EXPECT_EQ(panel.BevelInner, bvNone);
   EXPECT_EQ(panel.BevelWidth, 1);
+}
+
+// What the back end shows of the main window, read from its native windows.
+TEST_F(MainWindowTest, WindowShowsTheDefinitionsTitleSizeControlsAndFont) {
+  EXPECT_EQ(peer_probe::Title(*Form1), "簡易ストップウォッチ");
+  EXPECT_EQ(peer_probe::ClientSize(*Form1), (peer_probe::Size{284, 113}));
+  EXPECT_EQ(peer_probe::FrameBoxes(*Form1), (peer_probe::Boxes{true, false, false}));
+  const struct {
+    const TControl* control;
+    peer_probe::Bounds place;
+    const char* text;
+  } expected[] = {
+      {Form1->Button1, {44, 24, 75, 25}, "スタート"},
+      {Form1->Button2, {44, 56, 75, 25}, "ストップ"},
+      {Form1->Panel1, {140, 24, 105, 25}, "Panel1"},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.control->Name);
+    EXPECT_EQ(peer_probe::PlaceInParent(*e.control), e.place);
+    EXPECT_EQ(peer_probe::Text(*e.control), e.text);
+  }
+  for (const TControl* control :
+       {static_cast<const TControl*>(Form1), static_cast<const TControl*>(Form1->Button1),
+        static_cast<const TControl*>(Form1->Button2),
+        static_cast<const TControl*>(Form1->Panel1)}) {
+    SCOPED_TRACE(control->Name);
+    EXPECT_EQ(peer_probe::FontHeight(*control), 12);
+    EXPECT_FALSE(peer_probe::FontIsBold(*control));
+  }
+}
+
+// The focus starts on the start button; Tab goes to the stop button, passing over the display,
+// and back.
+TEST_F(MainWindowTest, FocusStartsOnTheStartButtonAndTabSkipsThePanel) {
+  EXPECT_EQ(peer_probe::FocusedHandle(*Form1), Form1->Button1->Handle());
+  peer_probe::PressTab(*Form1);
+  EXPECT_EQ(peer_probe::FocusedHandle(*Form1), Form1->Button2->Handle());
+  peer_probe::PressTab(*Form1);
+  EXPECT_EQ(peer_probe::FocusedHandle(*Form1), Form1->Button1->Handle());
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowHidesItAndEndsTheLoop) {
+  void* const window = Form1->Handle();
+  EXPECT_TRUE(peer_probe::ClosingEndsTheLoop(*Form1)) << "closing left the loop running";
+  EXPECT_FALSE(peer_probe::IsShown(*Form1));
+  EXPECT_FALSE(Form1->Visible());
+  EXPECT_EQ(Form1->Handle(), window);  // hidden, not destroyed
+  EXPECT_NE(window, nullptr);
 }
 
 TEST_F(MainWindowTest, TheWindowIsTheApplicationsMainForm) {

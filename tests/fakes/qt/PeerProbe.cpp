@@ -2,10 +2,20 @@
 // device pixels: Qt's device-independent ones times the device pixel ratio.
 #include "PeerProbe.h"
 
+#include "Backend.h"
+
+#include <optional>
+#include <utility>
+
+#include <QApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QPalette>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace peer_probe {
@@ -47,6 +57,19 @@ Size PrimaryScreen() {
   return Device(screen->geometry().size(), screen->devicePixelRatio());
 }
 
+Bounds PlaceInParent(const TControl& Control) {
+  const QRect place = Widget(Control)->geometry();
+  const double ratio = Ratio(Widget(Control));
+  return {qRound(place.x() * ratio), qRound(place.y() * ratio), qRound(place.width() * ratio),
+          qRound(place.height() * ratio)};
+}
+
+std::string Title(const TForm& Form) { return Widget(Form)->windowTitle().toStdString(); }
+
+std::string Text(const TControl& Control) {
+  return Widget(Control)->property("text").toString().toStdString();
+}
+
 Picture Capture(const TControl& Control) {
   const QImage image =
       const_cast<QWidget*>(Widget(Control))->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -59,8 +82,88 @@ Picture Capture(const TControl& Control) {
 int PixelsPerInch(const TForm& Form) { return qRound(Ratio(Widget(Form)) * 96); }
 
 int FontHeight(const TControl& Control) {
-  const QFont font = Widget(Control)->font();
+  // Qt's pixel size is the character height.
+  const QFontInfo font(Widget(Control)->font());
   return qRound(font.pixelSize() * Ratio(Widget(Control)));
+}
+
+bool FontIsBold(const TControl& Control) {
+  return QFontInfo(Widget(Control)->font()).weight() >= QFont::Bold;
+}
+
+void* FocusedHandle(const TForm& Form) { return Widget(Form)->focusWidget(); }
+
+void PressTab(const TForm& Form) {
+  QWidget* target = Widget(Form)->focusWidget();
+  if (target == nullptr) return;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+}
+
+void RequestClose(const TForm& Form) { const_cast<QWidget*>(Widget(Form))->close(); }
+
+bool ClosingEndsTheLoop(const TForm& Form) {
+  QWidget* widget = const_cast<QWidget*>(Widget(Form));
+  QTimer::singleShot(0, widget, [widget] { widget->close(); });
+  bool fallback_ended_the_loop = false;
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, &fallback, [&fallback_ended_the_loop] {
+    fallback_ended_the_loop = true;
+    QCoreApplication::quit();
+  });
+  fallback.start(20'000);
+  backend::RunMessageLoop();
+  return !fallback_ended_the_loop;
+}
+
+bool IsShown(const TControl& Control) { return Widget(Control)->isVisible(); }
+
+namespace {
+
+// The palette roles that hold each system colour in the user's theme.
+std::vector<QPalette::ColorRole> Roles(TSystemColor Element) {
+  switch (Element) {
+    case TSystemColor::WindowText:
+      return {QPalette::WindowText, QPalette::Text};
+    case TSystemColor::BtnFace:
+      return {QPalette::Button, QPalette::Window};
+    case TSystemColor::BtnShadow:
+      return {QPalette::Dark};
+    case TSystemColor::BtnText:
+      return {QPalette::ButtonText};
+    case TSystemColor::BtnHighlight:
+      return {QPalette::Light};
+  }
+  return {};
+}
+
+std::optional<QPalette> saved_palette;
+
+}  // namespace
+
+void SetTheme(const std::vector<std::pair<TSystemColor, TColor>>& Colors) {
+  if (!saved_palette) saved_palette = QApplication::palette();
+  QPalette palette = QApplication::palette();
+  for (const auto& [element, color] : Colors)
+    for (const QPalette::ColorRole role : Roles(element))
+      palette.setColor(role,
+                       QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                              static_cast<int>((color >> 16) & 0xFF)));
+  QApplication::setPalette(palette);
+}
+
+void ResetTheme() {
+  if (saved_palette) QApplication::setPalette(*std::exchange(saved_palette, std::nullopt));
+}
+
+void DrawTextUnsmoothed(const TControl& Control) {
+  QWidget* widget = const_cast<QWidget*>(Widget(Control));
+  QFont font = widget->font();
+  font.setStyleStrategy(QFont::NoAntialias);
+  widget->setFont(font);
 }
 
 }  // namespace peer_probe

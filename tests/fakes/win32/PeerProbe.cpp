@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include "Backend.h"
+#include "win32/WindowQueries.h"
+
 namespace peer_probe {
 namespace {
 
@@ -37,6 +40,31 @@ Point Place(const TForm& Form) {
 
 Size PrimaryScreen() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
+Bounds PlaceInParent(const TControl& Control) {
+  RECT place;
+  GetWindowRect(Window(Control), &place);
+  MapWindowPoints(nullptr, GetParent(Window(Control)), reinterpret_cast<POINT*>(&place), 2);
+  return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+}
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+  return narrow;
+}
+
+}  // namespace
+
+std::string Title(const TForm& Form) { return Utf8(TextOf(Window(Form))); }
+
+std::string Text(const TControl& Control) { return Utf8(TextOf(Window(Control))); }
+
 Picture Capture(const TControl& Control) {
   HWND window = Window(Control);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -68,10 +96,117 @@ int PixelsPerInch(const TForm& Form) {
 }
 
 int FontHeight(const TControl& Control) {
+  HWND window = Window(Control);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  LOGFONTW description{};
+  if (font == nullptr || GetObjectW(font, sizeof(description), &description) == 0) return 0;
+  // A negative height asks for the character height itself, which GDI's metrics give only to
+  // within a pixel of rounding; a positive one asks for the cell, and the characters are what
+  // the face leaves of it.
+  if (description.lfHeight < 0) return -description.lfHeight;
+  HDC dc = GetDC(window);
+  const HGDIOBJ previous = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, previous);
+  ReleaseDC(window, dc);
+  return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
+bool FontIsBold(const TControl& Control) {
   LOGFONTW font{};
   const auto handle = reinterpret_cast<HFONT>(SendMessageW(Window(Control), WM_GETFONT, 0, 0));
-  if (handle == nullptr || GetObjectW(handle, sizeof(font), &font) == 0) return 0;
-  return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+  if (handle == nullptr || GetObjectW(handle, sizeof(font), &font) == 0) return false;
+  return font.lfWeight >= FW_BOLD;
+}
+
+void* FocusedHandle(const TForm& Form) {
+  HWND focused = GetFocus();
+  return focused != nullptr && (focused == Window(Form) || IsChild(Window(Form), focused))
+             ? focused
+             : nullptr;
+}
+
+void PressTab(const TForm& /*Form*/) {
+  HWND target = GetFocus();
+  if (target == nullptr) return;
+  PostMessageW(target, WM_KEYDOWN, VK_TAB, 1);
+  PostMessageW(target, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u));
+  // Hands the keys to the back end's own loop, which leaves it after them.
+  backend::QuitMessageLoop();
+  backend::RunMessageLoop();
+}
+
+void RequestClose(const TForm& Form) { SendMessageW(Window(Form), WM_CLOSE, 0, 0); }
+
+namespace {
+
+bool fallback_ended_the_loop = false;
+
+void CALLBACK EndTheLoop(HWND /*Window*/, UINT /*Message*/, UINT_PTR /*Id*/, DWORD /*Time*/) {
+  fallback_ended_the_loop = true;
+  PostQuitMessage(0);
+}
+
+}  // namespace
+
+bool ClosingEndsTheLoop(const TForm& Form) {
+  fallback_ended_the_loop = false;
+  PostMessageW(Window(Form), WM_CLOSE, 0, 0);
+  const UINT_PTR fallback = SetTimer(nullptr, 0, 20'000, EndTheLoop);
+  backend::RunMessageLoop();
+  KillTimer(nullptr, fallback);
+  return !fallback_ended_the_loop;
+}
+
+bool IsShown(const TControl& Control) { return IsWindowVisible(Window(Control)) != FALSE; }
+
+namespace {
+
+// The Windows element that holds each system colour.
+int Element(TSystemColor Color) {
+  switch (Color) {
+    case TSystemColor::WindowText:
+      return COLOR_WINDOWTEXT;
+    case TSystemColor::BtnFace:
+      return COLOR_BTNFACE;
+    case TSystemColor::BtnShadow:
+      return COLOR_BTNSHADOW;
+    case TSystemColor::BtnText:
+      return COLOR_BTNTEXT;
+    case TSystemColor::BtnHighlight:
+      return COLOR_BTNHIGHLIGHT;
+  }
+  return -1;
+}
+
+// Each element changed, with the colour it had before the first change.
+std::vector<std::pair<int, COLORREF>> saved_colors;
+
+}  // namespace
+
+void SetTheme(const std::vector<std::pair<TSystemColor, TColor>>& Colors) {
+  std::vector<int> elements;
+  std::vector<COLORREF> values;
+  for (const auto& [color, value] : Colors) {
+    const int element = Element(color);
+    bool saved = false;
+    for (const auto& [known, old] : saved_colors) saved = saved || known == element;
+    if (!saved) saved_colors.emplace_back(element, GetSysColor(element));
+    elements.push_back(element);
+    values.push_back(value);  // TColor's RGB values are COLORREFs
+  }
+  SetSysColors(static_cast<int>(elements.size()), elements.data(), values.data());
+}
+
+void ResetTheme() {
+  for (const auto& [element, value] : saved_colors) SetSysColors(1, &element, &value);
+  saved_colors.clear();
+}
+
+void DrawTextUnsmoothed(const TControl& /*Control*/) {
+  // The panel draws with a font object of its own, out of a test's reach: its edges stay as the
+  // system smooths them.
 }
 
 }  // namespace peer_probe

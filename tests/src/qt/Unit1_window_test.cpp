@@ -1,4 +1,5 @@
-// Tests of what the Qt back end makes of the main window: widgets, places, fonts, focus.
+// What only the Qt back end has of the main window: its flags, fonts from fontconfig, keys, themes,
+// the desktop entry and the icon. What both back ends show alike is read in Unit1_test.cpp.
 #include <algorithm>
 #include <cstdlib>
 
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
 #include "Contrast.h"
@@ -31,26 +31,9 @@ void PressKey(Qt::Key key) {
   QApplication::sendEvent(target, &release);
 }
 
-TEST_F(MainWindowTest, WindowHasACloseBoxButNoMinimiseOrMaximiseBox) {
-  QWidget* window = Widget(Form1);
-  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("簡易ストップウォッチ"));
-  EXPECT_EQ(window->size(), QSize(284, 113));
-  const Qt::WindowFlags flags = window->windowFlags();
-  EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
-  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
-}
-
-TEST_F(MainWindowTest, ControlsSitWhereTheFormDefinitionPutsThem) {
-  EXPECT_EQ(Widget(Form1->Button1)->geometry(), QRect(44, 24, 75, 25));
-  EXPECT_EQ(Widget(Form1->Button2)->geometry(), QRect(44, 56, 75, 25));
-  EXPECT_EQ(Widget(Form1->Panel1)->geometry(), QRect(140, 24, 105, 25));
-  EXPECT_EQ(static_cast<QPushButton*>(Widget(Form1->Button1))->text(),
-            QString::fromUtf8("スタート"));
-  EXPECT_EQ(static_cast<QPushButton*>(Widget(Form1->Button2))->text(),
-            QString::fromUtf8("ストップ"));
+// The title bar's boxes are read by the shared tests; that the frame can be resized is Qt's flag.
+TEST_F(MainWindowTest, WindowCanBeResized) {
+  EXPECT_FALSE(Widget(Form1)->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
 }
 
 TEST_F(MainWindowTest, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
@@ -60,38 +43,17 @@ TEST_F(MainWindowTest, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
   EXPECT_EQ(Widget(Form1->Button2)->geometry(), QRect(44, 56, 75, 25));
 }
 
-TEST_F(MainWindowTest, OneJapaneseFaceOfTwelvePixelsDrawsEveryControl) {
+// The height is read by the shared tests; whether the face has the glyphs is fontconfig's matter.
+TEST_F(MainWindowTest, OneJapaneseFaceDrawsEveryControl) {
   for (const TControl* control :
        {static_cast<const TControl*>(Form1), static_cast<const TControl*>(Form1->Button1),
         static_cast<const TControl*>(Form1->Button2),
         static_cast<const TControl*>(Form1->Panel1)}) {
-    const QFont font = Widget(control)->font();
-    EXPECT_EQ(font.pixelSize(), 12) << control->Name;
-    const QFontInfo info(font);
+    const QFontInfo info(Widget(control)->font());
     // The face actually used has the Japanese glyphs: no stand-in per character.
     EXPECT_TRUE(QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Japanese))
         << control->Name << " is drawn in " << info.family().toStdString();
   }
-}
-
-TEST_F(MainWindowTest, ControlsFollowAFontChangeOfTheWindow) {
-  TFont larger = Form1->Font();
-  larger.Height = -20;
-  Form1->SetFont(larger);
-  EXPECT_EQ(Widget(Form1->Button1)->font().pixelSize(), 20);
-  EXPECT_EQ(Widget(Form1->Panel1)->font().pixelSize(), 20);
-}
-
-TEST_F(MainWindowTest, TabMovesBetweenTheButtonsAndThePanelTakesNoFocus) {
-  QWidget* button1 = Widget(Form1->Button1);
-  QWidget* button2 = Widget(Form1->Button2);
-  EXPECT_EQ(Widget(Form1->Panel1)->focusPolicy(), Qt::NoFocus);
-  EXPECT_EQ(Widget(Form1)->focusWidget(), button1);
-  EXPECT_EQ(button1->nextInFocusChain(), button2);
-  PressKey(Qt::Key_Tab);
-  EXPECT_EQ(Widget(Form1)->focusWidget(), button2);
-  PressKey(Qt::Key_Tab);
-  EXPECT_EQ(Widget(Form1)->focusWidget(), button1);
 }
 
 TEST_F(MainWindowTest, SpaceClicksTheFocusedButton) {
@@ -124,34 +86,6 @@ TColor ToRgb(const QColor& color) {
          static_cast<TColor>(color.blue()) << 16;
 }
 
-// What the display shows: its face, and the pixel of the caption that stands out most from it.
-struct Ink {
-  QColor face, text;
-  int other_pixels = 0;  // neither face nor text: blends, or a second colour
-};
-
-// Drawn without antialiasing, every pixel of the caption has exactly the colour it is drawn in.
-Ink DisplayInk() {
-  Form1->Button1->Click();  // a caption of digits
-  QWidget* panel = Widget(Form1->Panel1);
-  QFont font = panel->font();
-  font.setStyleStrategy(QFont::NoAntialias);
-  panel->setFont(font);
-  const QImage image = panel->grab().toImage();
-  Ink ink{image.pixelColor(4, 4), image.pixelColor(4, 4)};
-  // Inside the two-pixel edge and the one-pixel bevel.
-  for (int y = 3; y < image.height() - 3; ++y)
-    for (int x = 3; x < image.width() - 3; ++x)
-      if (contrast::Ratio(ToRgb(image.pixelColor(x, y)), ToRgb(ink.face)) >
-          contrast::Ratio(ToRgb(ink.text), ToRgb(ink.face)))
-        ink.text = image.pixelColor(x, y);
-  for (int y = 3; y < image.height() - 3; ++y)
-    for (int x = 3; x < image.width() - 3; ++x)
-      if (image.pixelColor(x, y) != ink.face && image.pixelColor(x, y) != ink.text)
-        ++ink.other_pixels;
-  return ink;
-}
-
 // Sets the application's palette for a test and puts the old one back, also on failure.
 class ThemePalette {
  public:
@@ -172,39 +106,6 @@ class ThemePalette {
  private:
   const QPalette saved_ = QApplication::palette();
 };
-
-TEST_F(MainWindowTest, DisplayTextStaysReadableOnTheWhiteFaceUnderEveryTheme) {
-  struct Theme {
-    const char* name;
-    QColor window, text, light, dark;
-  };
-  for (const Theme& theme : {
-           Theme{"dark", QColor(0x35, 0x35, 0x35), QColor(0xEE, 0xEE, 0xEE),
-                 QColor(0x50, 0x50, 0x50), QColor(0x1B, 0x1B, 0x1B)},
-           Theme{"high contrast", Qt::black, Qt::white, Qt::white, QColor(0x80, 0x80, 0x80)},
-           Theme{"yellow text", Qt::black, Qt::yellow, Qt::white, QColor(0x80, 0x80, 0x80)},
-       }) {
-    SCOPED_TRACE(theme.name);
-    const ThemePalette palette(theme.window, theme.text, theme.light, theme.dark);
-    const Ink ink = DisplayInk();
-    EXPECT_EQ(ink.face, QColor(Qt::white));
-    EXPECT_EQ(ink.text, QColor(Qt::black));
-    EXPECT_GE(contrast::Ratio(ToRgb(ink.text), ToRgb(ink.face)), contrast::kReadableRatio)
-        << ink.text.name().toStdString() << " on " << ink.face.name().toStdString();
-  }
-}
-
-TEST_F(MainWindowTest, ReadableTextColoursAreDrawnAsTheThemeGivesThem) {
-  // The light look the program has always had, and a readable colour of the user's own.
-  const Ink classic = DisplayInk();
-  EXPECT_EQ(classic.text, QApplication::palette().color(QPalette::WindowText));
-  EXPECT_EQ(classic.other_pixels, 0);
-  const ThemePalette navy(QColor(0xEF, 0xEF, 0xEF), QColor(0, 0, 0x80), Qt::white,
-                          QColor(0xA0, 0xA0, 0xA0));
-  const Ink own = DisplayInk();
-  EXPECT_EQ(own.text, QColor(0, 0, 0x80));
-  EXPECT_EQ(own.other_pixels, 0);
-}
 
 TEST_F(MainWindowTest, DisplayEdgeStandsOutUnderADarkTheme) {
   const ThemePalette palette(QColor(0x35, 0x35, 0x35), QColor(0xEE, 0xEE, 0xEE),
@@ -228,25 +129,6 @@ TEST_F(MainWindowTest, DesktopFileNameIsTheInstalledEntrys) {
   const QString entry = QStringLiteral(DESKTOP_ENTRY_DIR "/") + QGuiApplication::desktopFileName() +
                         QStringLiteral(".desktop");
   EXPECT_TRUE(QFileInfo::exists(entry)) << entry.toStdString() << " is not made for installing";
-}
-
-TEST_F(MainWindowTest, ClosingTheMainWindowHidesItAndEndsTheLoop) {
-  // The close arrives while the loop runs, as the user's would; a loop the close does not end is
-  // ended by the fallback instead, which the test then reports.
-  QTimer::singleShot(0, Widget(Form1), [] { Widget(Form1)->close(); });
-  bool fallback_ended_the_loop = false;
-  QTimer fallback;
-  fallback.setSingleShot(true);
-  QObject::connect(&fallback, &QTimer::timeout, &fallback, [&fallback_ended_the_loop] {
-    fallback_ended_the_loop = true;
-    QCoreApplication::quit();
-  });
-  fallback.start(20'000);
-  backend::RunMessageLoop();
-  EXPECT_FALSE(fallback_ended_the_loop) << "closing the main window left the loop running";
-  EXPECT_FALSE(Widget(Form1)->isVisible());
-  EXPECT_FALSE(Form1->Visible());
-  EXPECT_NE(Widget(Form1), nullptr);  // hidden, not destroyed
 }
 
 TEST_F(MainWindowTest, WindowIconHoldsItsFiveImagesTheRightWayUp) {

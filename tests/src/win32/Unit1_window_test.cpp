@@ -1,6 +1,6 @@
-// Tests of what the Win32 back end makes of the main window: styles, places, fonts, keyboard,
-// locale, painting and closing, seen from inside the process.
-#include "Contrast.h"
+// What only the Win32 back end has of the main window: styles, window classes, control IDs, the
+// Enter key, the locale, painting and closing, seen from inside the process. What both back ends
+// show alike is read in Unit1_test.cpp.
 #include "MainWindowFixture.h"
 
 #include <windows.h>
@@ -14,13 +14,6 @@
 namespace {
 
 HWND Window(const TControl* control) { return static_cast<HWND>(control->Handle()); }
-
-RECT PlaceInParent(HWND window) {
-  RECT rect;
-  GetWindowRect(window, &rect);
-  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
 
 // Hands the messages posted so far to the back end's own loop, then leaves it.
 void HandlePostedMessages() {
@@ -40,7 +33,6 @@ void PressKey(WPARAM key) {
 TEST_F(MainWindowTest, WindowHasASizeableFrameWithOnlyTheSystemMenu) {
   HWND window = Window(Form1);
   EXPECT_EQ(ClassOf(window), L"TForm");
-  EXPECT_EQ(TextOf(window), L"簡易ストップウォッチ");
   const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
   for (DWORD wanted :
        std::initializer_list<DWORD>{WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_VISIBLE})
@@ -48,10 +40,6 @@ TEST_F(MainWindowTest, WindowHasASizeableFrameWithOnlyTheSystemMenu) {
   for (DWORD unwanted : std::initializer_list<DWORD>{WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_HSCROLL,
                                                      WS_VSCROLL, WS_CHILD})
     EXPECT_EQ(style & unwanted, 0u) << std::hex << unwanted;
-  RECT client;
-  GetClientRect(window, &client);
-  EXPECT_EQ(client.right, 284);
-  EXPECT_EQ(client.bottom, 113);
   // Unowned and no tool window: the window itself has the taskbar button.
   EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
   EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
@@ -63,14 +51,13 @@ TEST_F(MainWindowTest, ControlsAreNativeChildrenInTabOrder) {
   struct Expected {
     TControl* control;
     const wchar_t* class_name;
-    RECT place;
-    const wchar_t* text;
     bool tab_stop;
   };
+  // Places and texts are read by the shared tests.
   const Expected expected[] = {
-      {Form1->Button1, L"Button", {44, 24, 119, 49}, L"スタート", true},
-      {Form1->Button2, L"Button", {44, 56, 119, 81}, L"ストップ", true},
-      {Form1->Panel1, L"TPanel", {140, 24, 245, 49}, L"Panel1", false},
+      {Form1->Button1, L"Button", true},
+      {Form1->Button2, L"Button", true},
+      {Form1->Panel1, L"TPanel", false},
   };
   // Z-order is the order in which Tab walks the children.
   HWND child = GetWindow(Window(Form1), GW_CHILD);
@@ -78,12 +65,6 @@ TEST_F(MainWindowTest, ControlsAreNativeChildrenInTabOrder) {
     SCOPED_TRACE(e.control->Name);
     ASSERT_EQ(child, Window(e.control));
     EXPECT_EQ(ClassOf(child), e.class_name);
-    const RECT place = PlaceInParent(child);
-    EXPECT_EQ(place.left, e.place.left);
-    EXPECT_EQ(place.top, e.place.top);
-    EXPECT_EQ(place.right, e.place.right);
-    EXPECT_EQ(place.bottom, e.place.bottom);
-    EXPECT_EQ(TextOf(child), e.text);
     const auto style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
     EXPECT_EQ((style & WS_TABSTOP) != 0, e.tab_stop);
     child = GetWindow(child, GW_HWNDNEXT);
@@ -93,6 +74,7 @@ TEST_F(MainWindowTest, ControlsAreNativeChildrenInTabOrder) {
   EXPECT_EQ(button_style & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON));
 }
 
+// The height and weight are read by the shared tests; the face and its character set here.
 TEST_F(MainWindowTest, WindowAndEveryControlHaveTheJapaneseFont) {
   for (const TControl* control :
        {static_cast<const TControl*>(Form1), static_cast<const TControl*>(Form1->Button1),
@@ -105,33 +87,9 @@ TEST_F(MainWindowTest, WindowAndEveryControlHaveTheJapaneseFont) {
     ASSERT_EQ(GetObjectW(font, sizeof(description), &description),
               static_cast<int>(sizeof(description)));
     EXPECT_STREQ(description.lfFaceName, L"ＭＳ ゴシック");
-    EXPECT_EQ(description.lfHeight, -12);
     EXPECT_EQ(description.lfCharSet, SHIFTJIS_CHARSET);
-    EXPECT_EQ(description.lfWeight, FW_NORMAL);
     EXPECT_FALSE(description.lfItalic);
   }
-}
-
-TEST_F(MainWindowTest, ControlsFollowAFontChangeOfTheWindow) {
-  TFont larger = Form1->Font();
-  larger.Height = -20;
-  Form1->SetFont(larger);
-  for (const TControl* control : {static_cast<const TControl*>(Form1->Button1),
-                                  static_cast<const TControl*>(Form1->Panel1)}) {
-    SCOPED_TRACE(control->Name);
-    LOGFONTW description{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Window(control), WM_GETFONT, 0, 0)),
-               sizeof(description), &description);
-    EXPECT_EQ(description.lfHeight, -20);
-  }
-}
-
-TEST_F(MainWindowTest, FocusStartsOnTheStartButtonAndTabSkipsThePanel) {
-  EXPECT_EQ(GetFocus(), Window(Form1->Button1));
-  PressKey(VK_TAB);
-  EXPECT_EQ(GetFocus(), Window(Form1->Button2));
-  PressKey(VK_TAB);
-  EXPECT_EQ(GetFocus(), Window(Form1->Button1));
 }
 
 TEST_F(MainWindowTest, SpaceAndEnterClickTheFocusedButton) {
@@ -245,81 +203,6 @@ TEST_F(MainWindowTest, DisplayIsWhiteInsideAnEtchedEdgeAndARaisedBevel) {
   EXPECT_EQ(PixelOf(panel, 5, 5), RGB(255, 255, 255));
 }
 
-// Sets system colours for a test, as a colour scheme of the user's would, and puts the old
-// ones back, also on failure.
-class SystemColours {
- public:
-  SystemColours(std::initializer_list<int> elements, std::initializer_list<COLORREF> colours)
-      : elements_(elements), colours_(colours) {
-    for (int element : elements_) saved_.push_back(GetSysColor(element));
-    SetSysColors(static_cast<int>(elements_.size()), elements_.data(), colours_.data());
-  }
-  ~SystemColours() {
-    SetSysColors(static_cast<int>(elements_.size()), elements_.data(), saved_.data());
-  }
-  SystemColours(const SystemColours&) = delete;
-  SystemColours& operator=(const SystemColours&) = delete;
-
- private:
-  std::vector<int> elements_;
-  std::vector<COLORREF> colours_, saved_;
-};
-
-// The display's face, and the pixel of its caption that stands out most from it.
-struct Ink {
-  COLORREF face, text;
-};
-
-Ink DisplayInk(HWND panel) {
-  Ink ink{PixelOf(panel, 5, 5), PixelOf(panel, 5, 5)};
-  for (int y = 3; y <= 21; ++y)
-    for (int x = 3; x <= 101; ++x) {
-      const COLORREF pixel = PixelOf(panel, x, y);
-      if (contrast::Ratio(pixel, ink.face) > contrast::Ratio(ink.text, ink.face)) ink.text = pixel;
-    }
-  return ink;
-}
-
-TEST_F(MainWindowTest, DisplayTextStaysReadableUnderHighContrastSchemes) {
-  HWND panel = Window(Form1->Panel1);
-  struct Scheme {
-    const char* name;
-    COLORREF text, face, shadow, highlight;
-  };
-  for (const Scheme& scheme : {
-           Scheme{"white on black", RGB(255, 255, 255), RGB(0, 0, 0), RGB(128, 128, 128),
-                  RGB(255, 255, 255)},
-           Scheme{"yellow on black", RGB(255, 255, 0), RGB(0, 0, 0), RGB(128, 128, 128),
-                  RGB(255, 255, 255)},
-           Scheme{"light grey on dark grey", RGB(230, 230, 230), RGB(32, 32, 32), RGB(96, 96, 96),
-                  RGB(160, 160, 160)},
-       }) {
-    SCOPED_TRACE(scheme.name);
-    const SystemColours colours(
-        {COLOR_WINDOWTEXT, COLOR_BTNTEXT, COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
-        {scheme.text, scheme.text, scheme.face, scheme.shadow, scheme.highlight});
-    SendMessageW(Window(Form1->Button1), BM_CLICK, 0, 0);  // a caption of digits
-    const Ink ink = DisplayInk(panel);
-    EXPECT_EQ(ink.face, RGB(255, 255, 255));
-    EXPECT_EQ(ink.text, RGB(0, 0, 0));
-    EXPECT_GE(contrast::Ratio(ink.text, ink.face), contrast::kReadableRatio);
-    // The edge stays visible against the face: its shadow lines are the scheme's.
-    EXPECT_EQ(PixelOf(panel, 0, 12), scheme.shadow);
-    EXPECT_EQ(PixelOf(panel, 102, 12), scheme.shadow);
-  }
-}
-
-TEST_F(MainWindowTest, ReadableTextColoursAreDrawnAsTheSchemeGivesThem) {
-  HWND panel = Window(Form1->Panel1);
-  // The classic look, and a readable colour of the user's own.
-  for (const COLORREF text : {GetSysColor(COLOR_WINDOWTEXT), RGB(0, 0, 128)}) {
-    SCOPED_TRACE(text);
-    const SystemColours colours({COLOR_WINDOWTEXT}, {text});
-    SendMessageW(Window(Form1->Button1), BM_CLICK, 0, 0);
-    EXPECT_EQ(DisplayInk(panel).text, text);
-  }
-}
-
 // The right-most column of the face, left of the bevel, that holds ink of the caption.
 int LastInkColumn(HWND panel) {
   for (int x = 101; x >= 3; --x)
@@ -350,23 +233,14 @@ TEST_F(MainWindowTest, CaptionIsRightAlignedWithTheTrailingBlankAsMargin) {
   EXPECT_EQ(without_blank - with_blank, blank.cx);
 }
 
-TEST_F(MainWindowTest, ClosingHidesTheWindowAndEndsTheLoop) {
-  struct Way {
-    const char* name;
-    UINT message;
-    WPARAM wparam;
-  };
-  for (const Way& way :
-       {Way{"close box", WM_CLOSE, 0}, Way{"system menu", WM_SYSCOMMAND, SC_CLOSE}}) {
-    SCOPED_TRACE(way.name);
-    Form1->Show();
-    SendMessageW(Window(Form1), way.message, way.wparam, 0);
-    EXPECT_FALSE(IsWindowVisible(Window(Form1)));
-    EXPECT_FALSE(Form1->Visible());
-    EXPECT_TRUE(IsWindow(Window(Form1)));  // hidden, not destroyed
-    MSG quit;
-    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-  }
+// The close box is read by the shared tests; the system menu's Close is Windows' own.
+TEST_F(MainWindowTest, ClosingFromTheSystemMenuHidesTheWindowAndEndsTheLoop) {
+  SendMessageW(Window(Form1), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindowVisible(Window(Form1)));
+  EXPECT_FALSE(Form1->Visible());
+  EXPECT_TRUE(IsWindow(Window(Form1)));  // hidden, not destroyed
+  MSG quit;
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 TEST_F(MainWindowTest, WindowsGoWithTheApplication) {
