@@ -108,7 +108,9 @@ bool DrainTone(snd_pcm_t* pcm, Clock::time_point give_up) {
 // ALSA's own messages would only repeat, less clearly, what the tone's messages say.
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
-enum class Outcome { Played, NoDevice, Cut };
+// NoThread and Stuck mean the tone was not even tried: no thread could be started for it, or
+// too many earlier tones are still stuck in the audio device.
+enum class Outcome { Played, NoDevice, Cut, NoThread, Stuck };
 
 struct Tone {
   unsigned hz;
@@ -206,7 +208,7 @@ class TonePlayer {
 
   Outcome Play(unsigned hz, std::uint64_t frames, Clock::time_point give_up,
                Clock::time_point release, bool reread_config) {
-    if (!FreeThread()) return Outcome::NoDevice;
+    if (const auto refused = FreeThread()) return *refused;
     std::unique_lock lock(thread_->mutex);
     thread_->tone = Tone{hz, frames, give_up, reread_config};
     thread_->outcome.reset();
@@ -219,29 +221,29 @@ class TonePlayer {
   }
 
  private:
-  // Makes sure thread_ is an idle tone thread; false when none can be had.
-  bool FreeThread() {
+  // Makes sure thread_ is an idle tone thread; when none can be had, says why.
+  std::optional<Outcome> FreeThread() {
     if (thread_) {
       // A tone right after the last one, as a click queued during it gives, finds the thread
       // still closing the device, which takes a few milliseconds unless the server hangs.
       std::unique_lock lock(thread_->mutex);
       if (thread_->changed.wait_for(lock, kCloseWait,
                                     [&] { return thread_->phase == ToneThread::Phase::Idle; })) {
-        return true;
+        return std::nullopt;
       }
     }
     Abandon();
     {
       const std::lock_guard count(abandoned_mutex);
-      if (abandoned_count >= kMaxAbandoned) return false;
+      if (abandoned_count >= kMaxAbandoned) return Outcome::Stuck;
     }
     try {
       auto shared = std::make_shared<ToneThread>();
       std::thread(Serve, shared).detach();
       thread_ = std::move(shared);
-      return true;
+      return std::nullopt;
     } catch (const std::system_error&) {
-      return false;  // no thread to be had: the tone stays silent
+      return Outcome::NoThread;  // the tone stays silent
     }
   }
 
@@ -282,6 +284,18 @@ class ToneMessages {
         std::fputs(
             "simple-stopwatch: the audio device stopped during a tone, which was cut "
             "short.\n",
+            stderr);
+        break;
+      case Outcome::NoThread:
+        std::fputs(
+            "simple-stopwatch: the system could not start a thread to play tones; tones are "
+            "silent until it can.\n",
+            stderr);
+        break;
+      case Outcome::Stuck:
+        std::fputs(
+            "simple-stopwatch: earlier tones are still stuck in the audio device; tones are "
+            "silent until it answers again.\n",
             stderr);
         break;
       case Outcome::Played:
