@@ -26,6 +26,14 @@ namespace fs = std::filesystem;
 
 constexpr double kFullScale = 32768;
 
+// AddressSanitizer reserves far more address space than a limit that leaves no room for a
+// thread's stack, so a helper built with it cannot be run under one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCanLimitAddressSpace = false;
+#else
+constexpr bool kCanLimitAddressSpace = true;
+#endif
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -268,6 +276,11 @@ TEST_F(AlsaToneTest, ToneNotTriedSaysWhyOnce) {
   };
   for (const auto& tone : cases) {
     SCOPED_TRACE(tone.name);
+    if (!tone.wrapper.empty() && !kCanLimitAddressSpace) {
+      std::printf("[ skipped  ] %s: the helper cannot run under an address space limit\n",
+                  tone.name);
+      continue;
+    }
     const Played played = Play(tone.device, 200, 50, tone.times, tone.wrapper);
     ASSERT_EQ(played.status, 0) << played.errors;
     EXPECT_EQ(played.took_ms.size(), tone.times);
