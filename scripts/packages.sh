@@ -1,4 +1,5 @@
-# Installs the Debian packages the project needs, only those missing; sourced by run.sh and test.sh.
+# Installs the Debian packages the project needs, only those missing, and fetches those the tests
+# unpack; sourced by run.sh and test.sh.
 
 # Packages to build, package and run the Linux program (CPack's Debian package needs dpkg-dev
 # and file to find the libraries it depends on; the Qt back end watches its X connection through
@@ -54,4 +55,25 @@ install_packages() {
   as_root apt-get update -q
   # shellcheck disable=SC2086 # one word per package
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+
+# Where fetch_test_packages keeps packages that the tests unpack rather than install, and where
+# the build tells the tests to look for them.
+TEST_PACKAGE_DIR="build/packages"
+
+# Fetches PipeWire's ALSA plugin, of the installed PipeWire's version, into TEST_PACKAGE_DIR: it
+# conflicts with PulseAudio, so its tone test unpacks it into the build tree. Done here, before
+# the tests, so that the tests never reach the network.
+fetch_test_packages() {
+  local version name
+  version=$(dpkg-query -W -f='${Version}' libpipewire-0.3-0) || return 1
+  name="pipewire-alsa_${version//:/%3a}_"
+  mkdir -p "$TEST_PACKAGE_DIR" || return 1
+  if compgen -G "$TEST_PACKAGE_DIR/$name*.deb" >/dev/null; then
+    return 0
+  fi
+  echo "Fetching pipewire-alsa $version for the tone tests."
+  # On a fresh machine there are no package lists yet: read them, then try once more.
+  (cd "$TEST_PACKAGE_DIR" && apt-get download -q "pipewire-alsa=$version") ||
+    { as_root apt-get update -q && (cd "$TEST_PACKAGE_DIR" && apt-get download -q "pipewire-alsa=$version"); }
 }

@@ -4,14 +4,17 @@
 # reader's fuzzer, and the Windows build and installer under Wine; then the packages: the Debian
 # package is installed, run and removed again (which needs root or sudo), and the Windows zip is
 # checked.
-set -uo pipefail
+set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 # shellcheck disable=SC2086 # one word per package
-install_packages $BUILD_PACKAGES $TEST_PACKAGES || exit 1
+install_packages $BUILD_PACKAGES $TEST_PACKAGES
+fetch_test_packages
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
+# Every suite runs even when one before it fails: each failure is noted (the `||` keeps set -e
+# from ending the run there) and all are reported at the end.
 failed=""
 # The C++ sources keep the project's format (.clang-format); a file that does not fails the run.
 echo "=== format"

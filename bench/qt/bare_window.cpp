@@ -5,22 +5,32 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "FormLayout.h"
+
+namespace {
+
+void Place(QWidget& widget, const form_layout::Box& box) {
+  widget.setGeometry(box.Left, box.Top, box.Width, box.Height);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QWidget window;
   window.setWindowTitle(QStringLiteral("簡易ストップウォッチ"));
-  window.resize(284, 113);
+  window.resize(form_layout::ClientWidth, form_layout::ClientHeight);
   // The face the stopwatch itself ends up with on Debian, at the same character height.
   QFont font(QStringLiteral("IPAGothic"));
   font.setPixelSize(12);
   window.setFont(font);
 
   QPushButton start(QStringLiteral("スタート"), &window);
-  start.setGeometry(44, 24, 75, 25);
+  Place(start, form_layout::Button1);
   QPushButton stop(QStringLiteral("ストップ"), &window);
-  stop.setGeometry(44, 56, 75, 25);
+  Place(stop, form_layout::Button2);
   QLabel display(QStringLiteral("Panel1"), &window);
-  display.setGeometry(140, 24, 105, 25);
+  Place(display, form_layout::Panel1);
   display.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   display.setAutoFillBackground(true);
   QPalette white = display.palette();

@@ -6,7 +6,8 @@
 # Both run RUNS times (default 21), turn about, on one private X server inside one session bus.
 # For each run first-frame reports the time from launch to the window being mapped, the time
 # from launch to the first complete frame (paints covering the whole window), and the peak
-# resident memory (VmHWM) once the window has settled. Prints the medians and the ratios.
+# resident memory (VmHWM) once the window has settled. Prints the medians, the ratios and the
+# goals of bench/startup-goals.txt.
 set -euo pipefail
 
 if [[ $# -lt 3 ]]; then
@@ -24,6 +25,16 @@ probe=$(realpath -e "$1")
 stopwatch=$(realpath -e "$2")
 bare=$(realpath -e "$3")
 runs=${4:-21}
+
+# goal NAME: the value of a goal in the goals file.
+goals=$(dirname "$0")/../startup-goals.txt
+goal() {
+  awk -v name="$1" '$1 == name { print $2; found = 1 } END { exit !found }' "$goals" ||
+    { echo "no goal $1 in $goals" >&2; exit 1; }
+}
+map_goal=$(goal linux-map-ratio)
+frame_goal=$(goal linux-frame-ratio)
+memory_goal=$(goal linux-memory-ratio)
 
 tmp=$(mktemp -d)
 xvfb_pid=
@@ -59,7 +70,8 @@ column() { cut -d' ' -f"$2" "$1" | median; }
 awk -v runs="$runs" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
   -v sw_map="$(column "$tmp/stopwatch" 1)" -v sw_frame="$(column "$tmp/stopwatch" 2)" \
   -v sw_kib="$(column "$tmp/stopwatch" 3)" -v bare_map="$(column "$tmp/bare" 1)" \
-  -v bare_frame="$(column "$tmp/bare" 2)" -v bare_kib="$(column "$tmp/bare" 3)" 'BEGIN {
+  -v bare_frame="$(column "$tmp/bare" 2)" -v bare_kib="$(column "$tmp/bare" 3)" \
+  -v map_goal="$map_goal" -v frame_goal="$frame_goal" -v memory_goal="$memory_goal" 'BEGIN {
   printf "runs: %d each, interleaved, medians; load average after: %s\n", runs, load
   printf "%-18s %12s %14s %12s\n", "", "mapped (ms)", "complete (ms)", "peak (KiB)"
   printf "%-18s %12.1f %14.1f %12d\n", "simple-stopwatch", sw_map / 1000, sw_frame / 1000, sw_kib
@@ -67,5 +79,6 @@ awk -v runs="$runs" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
     bare_kib
   printf "%-18s %11.2fx %13.2fx %11.2fx\n", "ratio", sw_map / bare_map, sw_frame / bare_frame,
     sw_kib / bare_kib
-  printf "%-18s %12s %14s %12s\n", "goal", "<= 1.15x", "<= 1.00x", "<= 1.05x"
+  printf "%-18s %12s %14s %12s\n", "goal", "<= " map_goal "x", "<= " frame_goal "x",
+    "<= " memory_goal "x"
 }'

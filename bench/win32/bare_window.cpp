@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include "FormLayout.h"
+
 namespace {
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -13,10 +15,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-HWND Child(HWND parent, const wchar_t* class_name, const wchar_t* text, DWORD style, int x, int y,
-           int width, int height, HFONT font) {
-  HWND child = CreateWindowExW(0, class_name, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
-                               height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+HWND Child(HWND parent, const wchar_t* class_name, const wchar_t* text, DWORD style,
+           const form_layout::Box& box, HFONT font) {
+  HWND child =
+      CreateWindowExW(0, class_name, text, WS_CHILD | WS_VISIBLE | style, box.Left, box.Top,
+                      box.Width, box.Height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return child;
 }
@@ -36,16 +39,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   RegisterClassExW(&window_class);
 
   constexpr DWORD style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-  RECT outer{0, 0, 284, 113};
+  RECT outer{0, 0, form_layout::ClientWidth, form_layout::ClientHeight};
   AdjustWindowRectEx(&outer, style, FALSE, 0);
   HWND window = CreateWindowExW(0, L"BareWindow", L"簡易ストップウォッチ", style, CW_USEDEFAULT,
                                 CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
                                 nullptr, nullptr, instance, nullptr);
   HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
                            0, L"ＭＳ ゴシック");
-  Child(window, L"BUTTON", L"スタート", WS_TABSTOP | BS_PUSHBUTTON, 44, 24, 75, 25, font);
-  Child(window, L"BUTTON", L"ストップ", WS_TABSTOP | BS_PUSHBUTTON, 44, 56, 75, 25, font);
-  Child(window, L"STATIC", L"Panel1", SS_RIGHT | SS_CENTERIMAGE | WS_BORDER, 140, 24, 105, 25,
+  Child(window, L"BUTTON", L"スタート", WS_TABSTOP | BS_PUSHBUTTON, form_layout::Button1, font);
+  Child(window, L"BUTTON", L"ストップ", WS_TABSTOP | BS_PUSHBUTTON, form_layout::Button2, font);
+  Child(window, L"STATIC", L"Panel1", SS_RIGHT | SS_CENTERIMAGE | WS_BORDER, form_layout::Panel1,
         font);
   ShowWindow(window, show);
 

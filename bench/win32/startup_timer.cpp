@@ -102,6 +102,6 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("launch to visible window, median of %d runs:\n", runs);
   std::printf("  %-60ls %8.1f ms\n", programs[0].c_str(), program_ms);
   std::printf("  %-60ls %8.1f ms\n", programs[1].c_str(), yardstick_ms);
-  std::printf("ratio %.2f (goal: within 1.25)\n", program_ms / yardstick_ms);
+  std::printf("ratio %.2f\n", program_ms / yardstick_ms);
   return 0;
 }

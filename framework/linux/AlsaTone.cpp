@@ -109,7 +109,9 @@ bool DrainTone(snd_pcm_t* pcm, Clock::time_point give_up) {
 // ALSA's own messages would only repeat, less clearly, what the tone's messages say.
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
-enum class Outcome { Played, NoDevice, Cut };
+// NoThread and Stuck mean the tone was not even tried: no thread could be started for it, or
+// too many earlier tones are still stuck in the audio device.
+enum class Outcome { Played, NoDevice, Cut, NoThread, Stuck };
 
 struct Tone {
   unsigned hz;
@@ -207,7 +209,7 @@ class TonePlayer {
 
   Outcome Play(unsigned hz, std::uint64_t frames, Clock::time_point give_up,
                Clock::time_point release, bool reread_config) {
-    if (!FreeThread()) return Outcome::NoDevice;
+    if (const auto refused = FreeThread()) return *refused;
     std::unique_lock lock(thread_->mutex);
     thread_->tone = Tone{hz, frames, give_up, reread_config};
     thread_->outcome.reset();
@@ -220,29 +222,29 @@ class TonePlayer {
   }
 
  private:
-  // Makes sure thread_ is an idle tone thread; false when none can be had.
-  bool FreeThread() {
+  // Makes sure thread_ is an idle tone thread; when none can be had, says why.
+  std::optional<Outcome> FreeThread() {
     if (thread_) {
       // A tone right after the last one, as a click queued during it gives, finds the thread
       // still closing the device, which takes a few milliseconds unless the server hangs.
       std::unique_lock lock(thread_->mutex);
       if (thread_->changed.wait_for(lock, kCloseWait,
                                     [&] { return thread_->phase == ToneThread::Phase::Idle; })) {
-        return true;
+        return std::nullopt;
       }
     }
     Abandon();
     {
       const std::lock_guard count(abandoned_mutex);
-      if (abandoned_count >= kMaxAbandoned) return false;
+      if (abandoned_count >= kMaxAbandoned) return Outcome::Stuck;
     }
     try {
       auto shared = std::make_shared<ToneThread>();
       std::thread(Serve, shared).detach();
       thread_ = std::move(shared);
-      return true;
+      return std::nullopt;
     } catch (const std::system_error&) {
-      return false;  // no thread to be had: the tone stays silent
+      return Outcome::NoThread;  // the tone stays silent
     }
   }
 
@@ -278,6 +280,13 @@ class ToneMessages {
         break;
       case Outcome::Cut:
         Say("the audio device stopped during a tone, which was cut short.");
+        break;
+      case Outcome::NoThread:
+        Say("the system could not start a thread to play tones; tones are silent until it can.");
+        break;
+      case Outcome::Stuck:
+        Say("earlier tones are still stuck in the audio device; tones are silent until it "
+            "answers again.");
         break;
       case Outcome::Played:
         Say("tones play again.");

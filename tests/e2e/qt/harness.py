@@ -12,13 +12,38 @@ import tempfile
 import time
 import unittest
 
+FORM_DEFINITION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                               "src", "Unit1.dfm")
+
+
+def read_layout(path):
+    """The integer properties of each object of a form definition, by object name.
+
+    The definition gives an object's own properties before its children, so the last "object"
+    line names the owner of what follows."""
+    layout, current = {}, None
+    with open(path, encoding="ascii") as definition:
+        for line in definition:
+            if match := re.match(r"\s*object (\w+):", line):
+                current = layout.setdefault(match.group(1), {})
+            elif (match := re.match(r"\s*(\w+) = (-?\d+)$", line)) and current is not None:
+                current[match.group(1)] = int(match.group(2))
+    return layout
+
+
+def _box(properties):
+    return tuple(properties[name] for name in ("Left", "Top", "Width", "Height"))
+
+
+_LAYOUT = read_layout(FORM_DEFINITION)
+
 TITLE = "簡易ストップウォッチ"
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
-CLIENT_WIDTH, CLIENT_HEIGHT = 284, 113
+CLIENT_WIDTH, CLIENT_HEIGHT = _LAYOUT["Form1"]["ClientWidth"], _LAYOUT["Form1"]["ClientHeight"]
 # The controls' places in the client area, as the form lays them out: left, top, width, height.
-START_BUTTON = (44, 24, 75, 25)
-STOP_BUTTON = (44, 56, 75, 25)
-PANEL = (140, 24, 105, 25)
+START_BUTTON = _box(_LAYOUT["Button1"])
+STOP_BUTTON = _box(_LAYOUT["Button2"])
+PANEL = _box(_LAYOUT["Panel1"])
 TONE_SECONDS = 0.8
 
 # Generous: a loaded CI machine can take seconds to start Qt or answer on the bus.

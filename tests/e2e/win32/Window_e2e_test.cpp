@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "FormLayout.h"
 #include "RunningProgram.h"
 #include "fakes/win32/WindowQueries.h"
 
@@ -58,8 +59,8 @@ TEST(Window, OpensCentredWithItsFrameAndControls) {
 
   RECT client;
   GetClientRect(window, &client);
-  EXPECT_EQ(client.right, Scaled(284));
-  EXPECT_EQ(client.bottom, Scaled(113));
+  EXPECT_EQ(client.right, Scaled(form_layout::ClientWidth));
+  EXPECT_EQ(client.bottom, Scaled(form_layout::ClientHeight));
 
   // Half of the primary screen less the outer size, the fraction dropped, then raised to the
   // desktop's left and top edges.
@@ -82,14 +83,14 @@ TEST(Window, OpensCentredWithItsFrameAndControls) {
   // Places and sizes are scaled each on its own, so that both buttons keep one size.
   struct Child {
     const wchar_t* class_name;
-    int left, top, width, height;
+    form_layout::Box box;
     const wchar_t* caption;
     bool tab_stop;
   };
   const Child children[] = {
-      {L"Button", 44, 24, 75, 25, L"スタート", true},
-      {L"Button", 44, 56, 75, 25, L"ストップ", true},
-      {L"TPanel", 140, 24, 105, 25, L"Panel1", false},
+      {L"Button", form_layout::Button1, L"スタート", true},
+      {L"Button", form_layout::Button2, L"ストップ", true},
+      {L"TPanel", form_layout::Panel1, L"Panel1", false},
   };
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -97,10 +98,11 @@ TEST(Window, OpensCentredWithItsFrameAndControls) {
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(ClassOf(child), children[i].class_name);
     const RECT place = PlaceInParent(child);
-    EXPECT_EQ(place.left, Scaled(children[i].left));
-    EXPECT_EQ(place.top, Scaled(children[i].top));
-    EXPECT_EQ(place.right - place.left, Scaled(children[i].width));
-    EXPECT_EQ(place.bottom - place.top, Scaled(children[i].height));
+    const form_layout::Box& box = children[i].box;
+    EXPECT_EQ(place.left, Scaled(box.Left));
+    EXPECT_EQ(place.top, Scaled(box.Top));
+    EXPECT_EQ(place.right - place.left, Scaled(box.Width));
+    EXPECT_EQ(place.bottom - place.top, Scaled(box.Height));
     EXPECT_EQ(TextOf(child), children[i].caption);
     EXPECT_EQ((StyleOf(child) & WS_TABSTOP) != 0, children[i].tab_stop);
   }

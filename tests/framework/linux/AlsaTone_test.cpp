@@ -1,6 +1,7 @@
 // Tests of the ALSA tone, played by the helper on devices that ALSA configurations point it at.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -26,6 +28,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kFullScale = 32768;
+
+// AddressSanitizer reserves far more address space than a limit that leaves no room for a
+// thread's stack, so a helper built with it cannot be run under one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCanLimitAddressSpace = false;
+#else
+constexpr bool kCanLimitAddressSpace = true;
+#endif
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -108,7 +118,9 @@ class AlsaToneTest : public testing::Test {
   }
 
   // Runs the helper with `device` as ALSA's whole configuration of the default device.
-  Played Play(const std::string& device, unsigned hz, unsigned ms, unsigned times) {
+  // A `wrapper` command, if given, starts the helper (to run it under other limits).
+  Played Play(const std::string& device, unsigned hz, unsigned ms, unsigned times,
+              const std::vector<std::string>& wrapper = {}) {
     const fs::path config = dir_ / "asound.conf";
     std::ofstream(config) << "pcm.!default " << device << "\n";
 
@@ -119,8 +131,11 @@ class AlsaToneTest : public testing::Test {
     std::vector<char*> envp;
     for (auto& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args{TONE_PLAYER, std::to_string(hz), std::to_string(ms),
-                                  std::to_string(times)};
+    std::vector<std::string> args = wrapper;
+    for (const std::string& arg : {std::string(TONE_PLAYER), std::to_string(hz), std::to_string(ms),
+                                   std::to_string(times)}) {
+      args.push_back(arg);
+    }
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -229,6 +244,57 @@ TEST_F(AlsaToneTest, UnusableDeviceHoldsSilentlyAndSaysSoOnce) {
     EXPECT_EQ(played.errors,
               std::string(identity::kMessagePrefix) +
                   "no audio device could be opened; tones are silent until one can be.\n");
+  }
+}
+
+// What the program writes to standard error for these messages, a line each.
+std::string Said(std::initializer_list<const char*> messages) {
+  std::string said;
+  for (const char* message : messages)
+    said += std::string(identity::kMessagePrefix) + message + "\n";
+  return said;
+}
+
+// When a tone cannot even be tried, the user is told why in a sentence of its own, once.
+TEST_F(AlsaToneTest, ToneNotTriedSaysWhyOnce) {
+  // A device writing into a pipe that nobody reads never answers: each tone leaves its thread
+  // stuck, until no more are started.
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+  const std::string hanging =
+      "{ type file; slave.pcm { type null } file \"" + pipe.string() + "\" format \"raw\" }";
+  // A thread's stack larger than the address space allowed: no thread can be started.
+  const std::vector<std::string> no_threads{"/usr/bin/prlimit", "--stack=4294967296",
+                                            "--as=1073741824", "--"};
+  const struct {
+    const char* name;
+    std::string device;
+    std::vector<std::string> wrapper;
+    unsigned times;
+    std::string errors;
+  } cases[] = {
+      // The first tone hangs in opening the device; the fifth finds four threads still stuck.
+      {"stuck device",
+       hanging,
+       {},
+       7,
+       Said({"no audio device could be opened; tones are silent until one can be.",
+             "earlier tones are still stuck in the audio device; tones are silent until it "
+             "answers again."})},
+      {"no thread", "{ type null }", no_threads, 2,
+       Said({"the system could not start a thread to play tones; tones are silent until it can."})},
+  };
+  for (const auto& tone : cases) {
+    SCOPED_TRACE(tone.name);
+    if (!tone.wrapper.empty() && !kCanLimitAddressSpace) {
+      std::printf("[ skipped  ] %s: the helper cannot run under an address space limit\n",
+                  tone.name);
+      continue;
+    }
+    const Played played = Play(tone.device, 200, 50, tone.times, tone.wrapper);
+    ASSERT_EQ(played.status, 0) << played.errors;
+    EXPECT_EQ(played.took_ms.size(), tone.times);
+    EXPECT_EQ(played.errors, tone.errors);
   }
 }
 

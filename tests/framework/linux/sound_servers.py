@@ -307,19 +307,24 @@ def summary(holds):
 
 
 def unpack_pipewire_alsa(folder):
-    """Unpacks PipeWire's ALSA plugin, of the installed PipeWire's version, into folder."""
+    """Unpacks PipeWire's ALSA plugin, of the installed PipeWire's version, into folder.
+
+    The package comes from the folder STOPWATCH_PACKAGES names, where scripts/packages.sh's
+    fetch_test_packages has put it: the tests themselves never reach the network."""
     if os.path.exists(os.path.join(folder, PLUGIN_PATH)):
         return
-    os.makedirs(folder, exist_ok=True)
     version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libpipewire-0.3-0"],
                              capture_output=True, text=True, check=True).stdout
-    download = ["apt-get", "download", "-q", f"pipewire-alsa={version}"]
-    if subprocess.run(download, cwd=folder).returncode != 0:
-        # No package lists yet, as on a fresh machine: read them, then try once more.
-        subprocess.run(["apt-get", "update", "-q"], check=True)
-        subprocess.run(download, cwd=folder, check=True)
-    package = next(name for name in os.listdir(folder) if name.endswith(".deb"))
-    subprocess.run(["dpkg-deb", "-x", os.path.join(folder, package), folder], check=True)
+    packages = os.environ.get("STOPWATCH_PACKAGES", "")
+    # The file name of a package spells an epoch's colon as %3a.
+    name = f"pipewire-alsa_{version.replace(':', '%3a')}_"
+    found = [entry for entry in (os.listdir(packages) if os.path.isdir(packages) else [])
+             if entry.startswith(name) and entry.endswith(".deb")]
+    if not found:
+        sys.exit(f"No package {name}*.deb in {packages or 'STOPWATCH_PACKAGES'}: run "
+                 "scripts/packages.sh's fetch_test_packages (scripts/test.sh does) first.")
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run(["dpkg-deb", "-x", os.path.join(packages, found[0]), folder], check=True)
 
 
 def enter_private_bus():

@@ -22,6 +22,8 @@ BOUND = 1.6
 PREFIX = os.environ["STOPWATCH_MESSAGE_PREFIX"]
 NO_DEVICE = PREFIX + "no audio device could be opened; tones are silent until one can be."
 CUT = PREFIX + "the audio device stopped during a tone, which was cut short."
+STUCK = PREFIX + ("earlier tones are still stuck in the audio device; tones are silent until it "
+                  "answers again.")
 AGAIN = PREFIX + "tones play again."
 
 player_path = None
@@ -68,7 +70,7 @@ def unsuspend(server):
 
 # Each fault: what is done before the tone, what is done how far into it, what brings the
 # server back before the next tone, and what the user is told about the faulty tone (by server
-# where they differ; None: the tone plays as usual).
+# where they differ, a list where it is told more than one thing; None: the tone plays as usual).
 FAULTS = [
     # name, before, (seconds into the tone, action), repair, message[, faulty tones]
     ("killed early in a tone", None, (0.2, kill), restart, CUT),
@@ -78,7 +80,10 @@ FAULTS = [
     ("hung during a tone", None, (0.3, hang), resume, CUT),
     # More tones than the tone code leaves threads waiting on a hung server: the last ones are
     # not even tried, and still hold no longer.
-    ("hung for six tones", hang, None, resume_and_settle, NO_DEVICE, 6),
+    # (PulseAudio's plugin gives up on the hung server by itself, so no thread stays stuck.)
+    ("hung for six tones", hang, None, resume_and_settle,
+     {"pulseaudio": NO_DEVICE, "pipewire-alsa": [NO_DEVICE, STUCK],
+      "pipewire-pulse": [NO_DEVICE, STUCK]}, 6),
     # PulseAudio leaves a suspended sink suspended; PipeWire wakes it for the new stream.
     ("sink suspended", suspend, None, unsuspend, {"pulseaudio": CUT}),
     ("absent, then started", "absent", None, start, NO_DEVICE),
@@ -144,7 +149,9 @@ class SoundServer(unittest.TestCase):
                 self.assertHeldForTheTone(next_one)
                 if isinstance(message, dict):
                     message = message.get(server_kind)
-                told = [message, AGAIN] if message else []
+                if isinstance(message, str):
+                    message = [message]
+                told = [*message, AGAIN] if message else []
                 self.assertEqual(player.errors().splitlines(), told)
 
 

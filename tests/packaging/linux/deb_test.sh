@@ -106,8 +106,16 @@ file --brief /usr/share/icons/hicolor/scalable/apps/"$app_id".svg | grep -q "SVG
   fail "no scalable icon"
 cmp -s /usr/share/doc/"$package"/copyright "$root/LICENSE" || fail "the licence is missing"
 
-echo "Running the end-to-end tests against the installed program"
-for script in "$root"/tests/e2e/qt/test_*.py; do
+# The end-to-end tests of the back end the package was built with.
+backend=$(sed -n 's/^STOPWATCH_BACKEND:[A-Z]*=//p' "$1/CMakeCache.txt")
+[ -n "$backend" ] || fail "no STOPWATCH_BACKEND in $1/CMakeCache.txt"
+scripts=("$root"/tests/e2e/"$backend"/test_*.py)
+if [ ${#scripts[@]} -eq 0 ]; then
+  echo "The $backend back end has no end-to-end tests to run against the installed program"
+else
+  echo "Running the end-to-end tests against the installed program"
+fi
+for script in "${scripts[@]}"; do
   STOPWATCH_DESKTOP_ENTRY=$entry PYTHONDONTWRITEBYTECODE=1 \
     /usr/bin/python3 "$script" /usr/bin/simple-stopwatch || fail "$(basename "$script") failed"
 done

@@ -2,16 +2,17 @@
 # Builds the Debian package twice from the same sources, in two build folders of different
 # names, and checks that the two packages are the same, byte for byte.
 #
-# Usage: reproducible_test.sh SOURCE-DIR C++-COMPILER
+# Usage: reproducible_test.sh SOURCE-DIR C++-COMPILER BACK-END
 # Only the program and the package are built, each time in a fresh folder.
 set -eu
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 SOURCE-DIR C++-COMPILER" >&2
+if [ $# -ne 3 ]; then
+  echo "usage: $0 SOURCE-DIR C++-COMPILER BACK-END" >&2
   exit 2
 fi
 source_dir=$1
 compiler=$2
+backend=$3
 
 fail() {
   echo "reproducible_test: $*" >&2
@@ -29,7 +30,8 @@ unset SOURCE_DATE_EPOCH
 
 for build in first second-build; do
   cmake -S "$source_dir" -B "$work/$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER="$compiler" -DSTOPWATCH_TESTS=OFF -DSTOPWATCH_BENCHMARKS=OFF \
+    -DCMAKE_CXX_COMPILER="$compiler" -DSTOPWATCH_BACKEND="$backend" -DSTOPWATCH_TESTS=OFF \
+    -DSTOPWATCH_BENCHMARKS=OFF \
     >"$work/$build.log" 2>&1 || { cat "$work/$build.log" >&2; fail "$build: configure failed"; }
   cmake --build "$work/$build" >>"$work/$build.log" 2>&1 ||
     { cat "$work/$build.log" >&2; fail "$build: the build failed"; }
