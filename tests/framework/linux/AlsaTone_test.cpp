@@ -31,7 +31,13 @@ constexpr double kFullScale = 32768;
 
 // AddressSanitizer reserves far more address space than a limit that leaves no room for a
 // thread's stack, so a helper built with it cannot be run under one.
-#if defined(__SANITIZE_ADDRESS__)
+// GCC says so by a macro, clang by a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TONE_TEST_UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TONE_TEST_UNDER_ADDRESS_SANITIZER)
 constexpr bool kCanLimitAddressSpace = false;
 #else
 constexpr bool kCanLimitAddressSpace = true;
