@@ -1,12 +1,8 @@
-// The Qt back end's factories: forms as top-level widgets, buttons as push buttons.
-//
-// Contract: see Backend.h. This file implements NewFormPeer, NewButtonPeer, ToQColor, PaletteRole;
-// QtPanel.cpp the panel, QtFont.cpp the fonts, QtPlatform.cpp the application and platform.
-#include <QApplication>
+// The Qt form: a top-level widget, placed, shown and closed for a TForm.
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -16,31 +12,6 @@
 #include "QtBackend.h"
 
 namespace backend {
-
-QColor ToQColor(TColor Color) {
-  if (!IsSystemColor(Color))
-    return QColor(static_cast<int>(Color & 0xFF), static_cast<int>((Color >> 8) & 0xFF),
-                  static_cast<int>((Color >> 16) & 0xFF));
-  return QApplication::palette().color(PaletteRole(SystemColorOf(Color)));
-}
-
-QPalette::ColorRole PaletteRole(TSystemColor Element) {
-  switch (Element) {
-    case TSystemColor::WindowText:
-      return QPalette::WindowText;
-    case TSystemColor::BtnFace:
-      return QPalette::Button;
-    case TSystemColor::BtnShadow:
-      return QPalette::Dark;
-    case TSystemColor::BtnText:
-      return QPalette::ButtonText;
-    case TSystemColor::BtnHighlight:
-      return QPalette::Light;
-  }
-  // Only SystemColor makes system colours, so this is a colour made some other way.
-  throw Exception("not one of the framework's system colours");
-}
-
 namespace {
 
 class FormWidget : public QWidget {
@@ -155,14 +126,5 @@ class FormPeerImpl : public FormPeer {
 }  // namespace
 
 std::unique_ptr<FormPeer> NewFormPeer(TForm& Form) { return std::make_unique<FormPeerImpl>(Form); }
-
-std::unique_ptr<ControlPeer> NewButtonPeer(TButton& Button) {
-  auto* button = new QPushButton(ParentWidget(Button));
-  button->setAutoDefault(false);
-  button->setFocusPolicy(Qt::StrongFocus);
-  QObject::connect(button, &QPushButton::clicked, button,
-                   [&Button, button] { Deliver(button, [&Button] { Button.Click(); }); });
-  return std::make_unique<ChildPeer<QPushButton>>(Button, button);
-}
 
 }  // namespace backend
