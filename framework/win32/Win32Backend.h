@@ -40,7 +40,8 @@
 //  - Win32Entry.cpp: the process entry;
 //  - Win32's alone: Win32Dpi.cpp, layout at the monitor's DPI; Win32Libraries.cpp, system
 //    libraries loaded on first need; Win32Running.cpp, the mutex of a running copy;
-//    Win32Runtime.cpp, parts of the C++ run-time library replaced in the executable.
+//    Win32StdlibReplacements.cpp, the executable's own versions of functions of the C++
+//    standard library.
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
 // before the window is destroyed; every call into framework code goes through
