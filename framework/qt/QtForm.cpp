@@ -83,14 +83,15 @@ class FormWidget : public QWidget {
   bool placed_by_frame_ = false;
 };
 
-class FormPeerImpl : public FormPeer {
+// The form's peer: it owns the top-level widget and gives it the form's properties.
+class FormWidgetPeer : public FormPeer {
  public:
-  explicit FormPeerImpl(TForm& form) : form_(form), widget_(new FormWidget(form)) {
+  explicit FormWidgetPeer(TForm& form) : form_(form), widget_(new FormWidget(form)) {
     widget_->setObjectName(QString::fromStdString(form.Name));
     ExposeAs(widget_, QAccessible::Window);  // a frame, whose title a screen reader can read
     widget_->setAutoFillBackground(true);
   }
-  ~FormPeerImpl() override { delete widget_.data(); }
+  ~FormWidgetPeer() override { delete widget_.data(); }
 
   void* Handle() const override { return widget_.data(); }
 
@@ -125,6 +126,8 @@ class FormPeerImpl : public FormPeer {
 
 }  // namespace
 
-std::unique_ptr<FormPeer> NewFormPeer(TForm& Form) { return std::make_unique<FormPeerImpl>(Form); }
+std::unique_ptr<FormPeer> NewFormPeer(TForm& Form) {
+  return std::make_unique<FormWidgetPeer>(Form);
+}
 
 }  // namespace backend
