@@ -11,7 +11,7 @@
 // (tests/fakes), so the program and its tests never depend on these directly.
 //
 // Each system has a folder of its own under framework/, chosen by CMake's STOPWATCH_SYSTEM:
-// linux/ (LinuxCounter.cpp, the boot-time clock, and AlsaTone.cpp), windows/
+// linux/ (LinuxCounter.cpp, the boot-time clock, and LinuxTone.cpp, ALSA), windows/
 // (WindowsCounter.cpp, QueryPerformanceCounter, and WindowsTone.cpp, Beep). A system's folder
 // may also answer functions of Backend.h that do not depend on the toolkit, and offer toolkits
 // services of its own: linux/ gives the executable's title and its embedded resources
