@@ -358,7 +358,7 @@ std::string Format(std::string_view Pattern, std::initializer_list<long double> 
 
 // Ticks per second of the counter; positive and fixed while the system runs.
 std::int64_t PerformanceFrequency();
-// The counter's current tick count; never decreases.
+// The counter's current tick count; never decreases, and goes on while the machine sleeps.
 std::int64_t PerformanceCounter();
 // Sounds a tone and returns when it has ended. Meanwhile the program waits: clicks and close
 // requests made during the tone are handled after it, in order; where the back end can, the

@@ -33,6 +33,15 @@
 // Not implemented: scroll bars, owned (non-main) form placement, DPI scaling, Enter as a click,
 // a change of the format settings while the program runs.
 //
+// Files, named by concern as in every back end:
+//  - QtForm.cpp, QtButton.cpp, QtPanel.cpp: the peers of TForm, TButton and TPanel;
+//  - QtFont.cpp: fonts; QtColor.cpp: colours, system colours among them;
+//  - QtHold.cpp: the tone's hold; QtAccessibility.cpp: what screen readers see;
+//  - QtPlatform.cpp: the application object, the message loop, error reports, format settings;
+//  - QtEntry.cpp: the process entry;
+//  - Qt's alone: QtDesktop.cpp, the desktop's colour scheme and entry; QtDisplayChoice.cpp,
+//    X11 or Wayland.
+//
 // Every call from a Qt slot or event handler into framework code goes through backend::Deliver
 // (and so through backend::Guarded, so no exception leaves Qt's event handling). Painting
 // and placing the window call framework code directly: they only read the controls, and painting

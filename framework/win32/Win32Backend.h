@@ -31,6 +31,18 @@
 //    name and the message prefix come from Identity.h.
 // Not implemented: scroll bars, owned (non-main) form placement.
 //
+// Files, named by concern as in every back end:
+//  - Win32Form.cpp, Win32Button.cpp, Win32Panel.cpp: the peers of TForm, TButton and TPanel;
+//  - Win32Font.cpp: fonts; Win32Color.cpp: colours, system colours among them;
+//  - Win32Hold.cpp: the tone's hold; Win32Accessibility.cpp: what screen readers see;
+//  - Win32Platform.cpp: window classes, the message loop, error reports, format settings,
+//    resources, the executable's title, and what the peers' windows share;
+//  - Win32Entry.cpp: the process entry;
+//  - Win32's alone: Win32Dpi.cpp, layout at the monitor's DPI; Win32Libraries.cpp, system
+//    libraries loaded on first need; Win32Running.cpp, the mutex of a running copy;
+//    Win32StdlibReplacements.cpp, the executable's own versions of functions of the C++
+//    standard library.
+//
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
 // before the window is destroyed; every call into framework code goes through
 // backend::Guarded, so no exception leaves a window procedure.
@@ -120,7 +132,16 @@ class OwnedWindow {
   HWND window_ = nullptr;
 };
 
-// A GDI font made from a framework font, remade only when the font changes.
+class NativeFont;
+
+// The window of the form that holds the control; throws EPlatformError where there is none.
+HWND ParentWindow(const TControl& Control);
+// Gives a child window its control's place, caption and font, at its form's DPI. The window
+// text is the caption for the panel too, so that WM_GETTEXT (automation, screen readers) reads
+// what it shows.
+void SyncChild(HWND Window, const TControl& Control, NativeFont& Font);
+
+// A GDI font made from a framework font, remade only when the font changes (Win32Font.cpp).
 class NativeFont {
  public:
   NativeFont() = default;

@@ -1,11 +1,11 @@
-// The Win32 back end's process-wide parts: window classes, message loop, text, colours, fonts.
+// The Win32 back end's process-wide parts: window classes, message loop, text, the windows of
+// the peers, error reports, resources.
 #include "Win32Backend.h"
 
 #include <commctrl.h>
 
 #include "Scaling.h"
-
-#include <algorithm>
+#include "Win32Dpi.h"
 
 #include "DecimalSeparator.h"
 #include "Identity.h"
@@ -31,38 +31,6 @@ std::string Narrow(std::wstring_view Text) {
   return narrow;
 }
 
-namespace {
-
-// The Windows element that holds a system colour: each has its own, none is a fallback.
-int SystemColorIndex(TSystemColor Element) {
-  switch (Element) {
-    case TSystemColor::WindowText:
-      return COLOR_WINDOWTEXT;
-    case TSystemColor::BtnFace:
-      return COLOR_BTNFACE;
-    case TSystemColor::BtnShadow:
-      return COLOR_BTNSHADOW;
-    case TSystemColor::BtnText:
-      return COLOR_BTNTEXT;
-    case TSystemColor::BtnHighlight:
-      return COLOR_BTNHIGHLIGHT;
-  }
-  // Only SystemColor makes system colours, so this is a colour made some other way.
-  throw Exception("not one of the framework's system colours");
-}
-
-}  // namespace
-
-COLORREF ToColorRef(TColor Color) {
-  if (IsSystemColor(Color)) return GetSysColor(SystemColorIndex(SystemColorOf(Color)));
-  return Color;  // already 0x00BBGGRR
-}
-
-void FillWithColor(HDC Dc, const RECT& Rect, TColor Color) {
-  SetDCBrushColor(Dc, ToColorRef(Color));
-  FillRect(Dc, &Rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-}
-
 void RepaintNow(HWND Window) {
   RedrawWindow(Window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -85,41 +53,23 @@ void OwnedWindow::Create(DWORD ExStyle, const wchar_t* ClassName, DWORD Style, H
   if (window_ == nullptr) throw EPlatformError(Failure);
 }
 
-NativeFont::~NativeFont() {
-  if (font_ != nullptr) DeleteObject(font_);
+HWND ParentWindow(const TControl& Control) {
+  HWND parent =
+      Control.Parent() != nullptr ? static_cast<HWND>(Control.Parent()->Handle()) : nullptr;
+  if (parent == nullptr) throw EPlatformError("A control was shown without a window to hold it.");
+  return parent;
 }
 
-void NativeFont::Apply(HWND Window, const TFont& Font, int Dpi) {
-  const bool same = font_ != nullptr && Font.Name == made_from_.Name &&
-                    Font.Charset == made_from_.Charset && Font.Height == made_from_.Height &&
-                    Font.Style == made_from_.Style && Dpi == made_at_dpi_;
-  if (same) return;  // the colour is not part of a GDI font
-
-  LOGFONTW description{};
-  description.lfHeight = scaling::Scaled(Font.Height, Dpi);
-  description.lfWeight = (Font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
-  description.lfItalic = (Font.Style & fsItalic) != 0;
-  description.lfUnderline = (Font.Style & fsUnderline) != 0;
-  description.lfStrikeOut = (Font.Style & fsStrikeOut) != 0;
-  // The framework's charsets are Windows' own numbers.
-  static_assert(csDefault == DEFAULT_CHARSET && csShiftJIS == SHIFTJIS_CHARSET);
-  description.lfCharSet = Font.Charset;
-  description.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  description.lfQuality = DEFAULT_QUALITY;
-  description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  const std::wstring face = Widen(Font.Name);
-  const size_t length = std::min(face.size(), static_cast<size_t>(LF_FACESIZE - 1));
-  std::copy_n(face.begin(), length, description.lfFaceName);
-
-  // A font that cannot be made leaves the window with the one it has.
-  HFONT made = CreateFontIndirectW(&description);
-  if (made == nullptr) return;
-  SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
-  if (font_ != nullptr) DeleteObject(font_);
-  font_ = made;
-  made_from_ = Font;
-  made_at_dpi_ = Dpi;
+// Gives a child window its control's place, caption and font, at its form's DPI. The window
+// text is the caption for the panel too, so that WM_GETTEXT (automation, screen readers) reads
+// what it shows.
+void SyncChild(HWND Window, const TControl& Control, NativeFont& Font) {
+  const int dpi = LayoutDpi(Window);
+  SetWindowPos(Window, nullptr, scaling::Scaled(Control.Left(), dpi),
+               scaling::Scaled(Control.Top(), dpi), scaling::Scaled(Control.Width(), dpi),
+               scaling::Scaled(Control.Height(), dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowTextW(Window, Widen(Control.Caption()).c_str());
+  Font.Apply(Window, Control.EffectiveFont(), dpi);
 }
 
 namespace {

@@ -4,13 +4,13 @@
 #include "System.h"
 
 // Both calls succeed on every Windows since XP, so their flags are not examined.
-std::int64_t PerformanceFrequency() {
+std::int64_t backend::CounterFrequency() {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   return frequency.QuadPart;
 }
 
-std::int64_t PerformanceCounter() {
+std::int64_t backend::CounterTicks() {
   LARGE_INTEGER counter;
   QueryPerformanceCounter(&counter);
   return counter.QuadPart;

@@ -1,12 +1,8 @@
-// The Qt back end's factories: forms as top-level widgets, buttons as push buttons.
-//
-// Contract: see Backend.h. This file implements NewFormPeer, NewButtonPeer, ToQColor, PaletteRole;
-// QtPanel.cpp the panel, QtFont.cpp the fonts, QtPlatform.cpp the application and platform.
-#include <QApplication>
+// The Qt form: a top-level widget, placed, shown and closed for a TForm.
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -16,31 +12,6 @@
 #include "QtBackend.h"
 
 namespace backend {
-
-QColor ToQColor(TColor Color) {
-  if (!IsSystemColor(Color))
-    return QColor(static_cast<int>(Color & 0xFF), static_cast<int>((Color >> 8) & 0xFF),
-                  static_cast<int>((Color >> 16) & 0xFF));
-  return QApplication::palette().color(PaletteRole(SystemColorOf(Color)));
-}
-
-QPalette::ColorRole PaletteRole(TSystemColor Element) {
-  switch (Element) {
-    case TSystemColor::WindowText:
-      return QPalette::WindowText;
-    case TSystemColor::BtnFace:
-      return QPalette::Button;
-    case TSystemColor::BtnShadow:
-      return QPalette::Dark;
-    case TSystemColor::BtnText:
-      return QPalette::ButtonText;
-    case TSystemColor::BtnHighlight:
-      return QPalette::Light;
-  }
-  // Only SystemColor makes system colours, so this is a colour made some other way.
-  throw Exception("not one of the framework's system colours");
-}
-
 namespace {
 
 class FormWidget : public QWidget {
@@ -112,14 +83,15 @@ class FormWidget : public QWidget {
   bool placed_by_frame_ = false;
 };
 
-class FormPeerImpl : public FormPeer {
+// The form's peer: it owns the top-level widget and gives it the form's properties.
+class FormWidgetPeer : public FormPeer {
  public:
-  explicit FormPeerImpl(TForm& form) : form_(form), widget_(new FormWidget(form)) {
+  explicit FormWidgetPeer(TForm& form) : form_(form), widget_(new FormWidget(form)) {
     widget_->setObjectName(QString::fromStdString(form.Name));
     ExposeAs(widget_, QAccessible::Window);  // a frame, whose title a screen reader can read
     widget_->setAutoFillBackground(true);
   }
-  ~FormPeerImpl() override { delete widget_.data(); }
+  ~FormWidgetPeer() override { delete widget_.data(); }
 
   void* Handle() const override { return widget_.data(); }
 
@@ -154,15 +126,8 @@ class FormPeerImpl : public FormPeer {
 
 }  // namespace
 
-std::unique_ptr<FormPeer> NewFormPeer(TForm& Form) { return std::make_unique<FormPeerImpl>(Form); }
-
-std::unique_ptr<ControlPeer> NewButtonPeer(TButton& Button) {
-  auto* button = new QPushButton(ParentWidget(Button));
-  button->setAutoDefault(false);
-  button->setFocusPolicy(Qt::StrongFocus);
-  QObject::connect(button, &QPushButton::clicked, button,
-                   [&Button, button] { Deliver(button, [&Button] { Button.Click(); }); });
-  return std::make_unique<ChildPeer<QPushButton>>(Button, button);
+std::unique_ptr<FormPeer> NewFormPeer(TForm& Form) {
+  return std::make_unique<FormWidgetPeer>(Form);
 }
 
 }  // namespace backend

@@ -1,7 +1,7 @@
-// The run-time parts the Windows executable defines itself: its library errors and the
-// terminate handler it starts with. A program of its own rather than a GoogleTest one: the
-// test framework uses more of the library's throwing functions, whose own definitions would then
-// clash with these at link time.
+// The standard library functions the Windows executable defines itself: its library errors
+// and the terminate handler it starts with. A program of its own rather than a GoogleTest one:
+// the test framework uses more of the library's throwing functions, whose own definitions would
+// then clash with these at link time.
 #include <cstdio>
 #include <cstring>
 #include <memory>

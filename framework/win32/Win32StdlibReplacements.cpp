@@ -1,5 +1,6 @@
-// Replaceable parts of the C++ run-time, defined for the statically linked executable so that
-// the library's own versions, and what they bring with them, stay out of it.
+// The executable's own versions of replaceable functions of the C++ standard library, defined
+// for the statically linked executable so that the library's own versions, and what they bring
+// with them, stay out of it.
 //
 // The library's terminate handler prints the escaped exception's demangled type name, which
 // brings in the demangler. Its functions that throw the standard errors with a message build

@@ -1,4 +1,5 @@
-// The Win32 controls: the system push button for TButton, a window class of ours for TPanel.
+// The Win32 panel: a window class of ours that paints its edge, bevels and caption, and tells
+// screen readers of each new caption.
 #include "Appearance.h"
 #include "Contrast.h"
 #include "Scaling.h"
@@ -6,77 +7,8 @@
 #include "Win32Backend.h"
 #include "Win32Dpi.h"
 
-#include <map>
-
 namespace win32 {
 namespace {
-
-// The push buttons by control ID, which WM_COMMAND names the clicked one by. IDs start above
-// IDOK and IDCANCEL, which the dialog keyboard handling sends for Enter and Esc, so that neither
-// is taken for one of our buttons; a freed ID is given out again, so they stay in the 16 bits
-// WM_COMMAND carries.
-constexpr int kFirstButtonId = 100;
-
-std::map<int, TButton*>& ButtonIds() {
-  static std::map<int, TButton*> ids;
-  return ids;
-}
-
-int NewButtonId(TButton& Button) {
-  int id = kFirstButtonId;
-  for (const auto& entry : ButtonIds()) {
-    if (entry.first != id) break;
-    ++id;
-  }
-  ButtonIds().emplace(id, &Button);
-  return id;
-}
-
-HWND ParentWindow(const TControl& Control) {
-  HWND parent =
-      Control.Parent() != nullptr ? static_cast<HWND>(Control.Parent()->Handle()) : nullptr;
-  if (parent == nullptr) throw EPlatformError("A control was shown without a window to hold it.");
-  return parent;
-}
-
-// Gives a child window its control's place, caption and font, at its form's DPI. The window
-// text is the caption for the panel too, so that WM_GETTEXT (automation, screen readers) reads
-// what it shows.
-void SyncChild(HWND Window, const TControl& Control, NativeFont& Font) {
-  const int dpi = LayoutDpi(Window);
-  SetWindowPos(Window, nullptr, scaling::Scaled(Control.Left(), dpi),
-               scaling::Scaled(Control.Top(), dpi), scaling::Scaled(Control.Width(), dpi),
-               scaling::Scaled(Control.Height(), dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowTextW(Window, Widen(Control.Caption()).c_str());
-  Font.Apply(Window, Control.EffectiveFont(), dpi);
-}
-
-class ButtonWindow : public backend::ControlPeer {
- public:
-  explicit ButtonWindow(TButton& Button) : button_(Button), id_(NewButtonId(Button)) {
-    window_.Attach(CreateWindowExW(
-        0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-        ParentWindow(Button), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
-        GetModuleHandleW(nullptr), nullptr));
-    if (window_.Get() == nullptr) {
-      ButtonIds().erase(id_);
-      throw EPlatformError("A button could not be created.");
-    }
-  }
-  ~ButtonWindow() override { ButtonIds().erase(id_); }
-
-  void* Handle() const override { return window_.Get(); }
-
-  void Sync() override { SyncChild(window_.Get(), button_, font_); }
-
-  void Repaint() override { RepaintNow(window_.Get()); }
-
- private:
-  TButton& button_;
-  const int id_;
-  OwnedWindow window_;
-  NativeFont font_;
-};
 
 // A rectangle of the panel's design pixels in screen pixels at Dpi: each edge scaled, so that
 // neighbouring rectangles stay neighbours.
@@ -170,20 +102,11 @@ class PanelWindow : public backend::ControlPeer {
 
 }  // namespace
 
-TButton* ButtonWithId(int Id) {
-  const auto found = ButtonIds().find(Id);
-  return found != ButtonIds().end() ? found->second : nullptr;
-}
-
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
   return Dispatch<PanelWindow>(Window, Message, WParam, LParam);
 }
 
 }  // namespace win32
-
-std::unique_ptr<backend::ControlPeer> backend::NewButtonPeer(TButton& Button) {
-  return std::make_unique<win32::ButtonWindow>(Button);
-}
 
 std::unique_ptr<backend::ControlPeer> backend::NewPanelPeer(TPanel& Panel) {
   return std::make_unique<win32::PanelWindow>(Panel);

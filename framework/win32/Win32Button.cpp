@@ -1,0 +1,68 @@
+// The Win32 button: the system push button, whose click WM_COMMAND names by its control ID.
+#include <map>
+
+#include "Win32Backend.h"
+
+namespace win32 {
+namespace {
+
+// The push buttons by control ID, which WM_COMMAND names the clicked one by. IDs start above
+// IDOK and IDCANCEL, which the dialog keyboard handling sends for Enter and Esc, so that neither
+// is taken for one of our buttons; a freed ID is given out again, so they stay in the 16 bits
+// WM_COMMAND carries.
+constexpr int kFirstButtonId = 100;
+
+std::map<int, TButton*>& ButtonIds() {
+  static std::map<int, TButton*> ids;
+  return ids;
+}
+
+int NewButtonId(TButton& Button) {
+  int id = kFirstButtonId;
+  for (const auto& entry : ButtonIds()) {
+    if (entry.first != id) break;
+    ++id;
+  }
+  ButtonIds().emplace(id, &Button);
+  return id;
+}
+
+class ButtonWindow : public backend::ControlPeer {
+ public:
+  explicit ButtonWindow(TButton& Button) : button_(Button), id_(NewButtonId(Button)) {
+    window_.Attach(CreateWindowExW(
+        0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+        ParentWindow(Button), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
+        GetModuleHandleW(nullptr), nullptr));
+    if (window_.Get() == nullptr) {
+      ButtonIds().erase(id_);
+      throw EPlatformError("A button could not be created.");
+    }
+  }
+  ~ButtonWindow() override { ButtonIds().erase(id_); }
+
+  void* Handle() const override { return window_.Get(); }
+
+  void Sync() override { SyncChild(window_.Get(), button_, font_); }
+
+  void Repaint() override { RepaintNow(window_.Get()); }
+
+ private:
+  TButton& button_;
+  const int id_;
+  OwnedWindow window_;
+  NativeFont font_;
+};
+
+}  // namespace
+
+TButton* ButtonWithId(int Id) {
+  const auto found = ButtonIds().find(Id);
+  return found != ButtonIds().end() ? found->second : nullptr;
+}
+
+}  // namespace win32
+
+std::unique_ptr<backend::ControlPeer> backend::NewButtonPeer(TButton& Button) {
+  return std::make_unique<win32::ButtonWindow>(Button);
+}
