@@ -72,12 +72,10 @@ void Announce(QWidget* AnnouncerWidget, const QString& Text) {
   announcer->show();
 }
 
-GtkAccessibilityOff::GtkAccessibilityOff() : was_set_(qEnvironmentVariableIsSet("NO_AT_BRIDGE")) {
-  if (!was_set_) qputenv("NO_AT_BRIDGE", "1");
-}
-
-GtkAccessibilityOff::~GtkAccessibilityOff() {
-  if (!was_set_) qunsetenv("NO_AT_BRIDGE");
+void KeepGtkOffTheAccessibilityBus() {
+  // For the process's life: putting it back after the application's construction would change
+  // the environment while the font loader's thread may be reading it, which can crash.
+  if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) qputenv("NO_AT_BRIDGE", "1");
 }
 
 }  // namespace backend

@@ -77,18 +77,10 @@ void ExposeAs(QWidget* Widget, QAccessible::Role Role);
 QWidget* NewAnnouncer(QWidget* Parent);
 void Announce(QWidget* Announcer, const QString& Text);
 
-// While it lives, GTK, which Qt's GTK platform theme starts, stays off the accessibility bus:
-// there it would add an application of its own with nothing in it, beside the program's.
-class GtkAccessibilityOff {
- public:
-  GtkAccessibilityOff();
-  ~GtkAccessibilityOff();
-  GtkAccessibilityOff(const GtkAccessibilityOff&) = delete;
-  GtkAccessibilityOff& operator=(const GtkAccessibilityOff&) = delete;
-
- private:
-  bool was_set_;
-};
+// Keeps GTK, which Qt's GTK platform theme starts, off the accessibility bus, where it would add
+// an application of its own with nothing in it beside the program's. It changes the process's
+// environment, so it runs before any other thread does.
+void KeepGtkOffTheAccessibilityBus();
 
 // The palette colour behind a system colour, or the RGB value itself.
 QColor ToQColor(TColor Color);

@@ -233,11 +233,10 @@ void InitializePlatform() {
   std::vector<QtMessage> messages;
   startup_messages = &messages;
   qt_messages = qInstallMessageHandler(StartupMessages);
+  KeepGtkOffTheAccessibilityBus();
+  // The environment is not changed after this point: the loader's thread reads it.
   PreloadFonts();
-  {
-    const GtkAccessibilityOff gtk_off_the_bus;
-    application = new QApplication(qt_argc, qt_argv);
-  }
+  application = new QApplication(qt_argc, qt_argv);
   InstallAccessibility();
   if (const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
     x_connection = x11->connection();
