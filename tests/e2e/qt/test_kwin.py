@@ -19,14 +19,25 @@ class KWinAtScaleTwo(kwin.KWinTest):
         program = self.launch(env=env)
         program.wait_display("Panel1", "the program on the accessibility bus")
 
+        # A capture counts once the next two are the same: one taken while the window is still
+        # being drawn (XWayland's first frames) would measure the edges of a half-drawn window.
+        last = []
+
         def shown():
             try:
-                width, height, stride, pixels = self.session.active_window_image()
+                image = self.session.active_window_image()
             except GLib.Error:  # no window is active for a moment
                 return None
-            return (width, height, stride, pixels) if width == CLIENT_WIDTH * 2 else None
+            if image[0] != CLIENT_WIDTH * 2:
+                last.clear()
+                return None
+            if last and last[-1] != image:
+                last.clear()
+            last.append(image)
+            return image if len(last) == 3 else None
 
-        return harness.poll(shown, "the window to be the active one"), program
+        return harness.poll(shown, "the window to be the active one and drawn",
+                            interval=0.1), program
 
     def x_windows(self, program):
         return harness.run("xdotool", "search", "--pid", str(program.process.pid),
