@@ -17,25 +17,17 @@ endif()
 set(hardening_compile_flags)
 set(hardening_link_flags)
 
-# Adds each flag the compiler accepts (as an error, not a warning, where it does not) to the
-# list named by `list`.
-function(hardening_add_compile_flags list)
+# Adds each flag the compiler (COMPILE) or the linker (LINK) accepts, as an error and not a
+# warning where it does not, to the list named by `list`.
+function(hardening_add_flags kind list)
   foreach(flag ${ARGN})
     string(MAKE_C_IDENTIFIER "STOPWATCH_HAS${flag}" result)
     set(CMAKE_REQUIRED_QUIET ON)
-    check_cxx_compiler_flag("${flag} -Werror" ${result})
-    if(${result})
-      list(APPEND ${list} ${flag})
+    if(kind STREQUAL "COMPILE")
+      check_cxx_compiler_flag("${flag} -Werror" ${result})
+    else()
+      check_linker_flag(CXX "${flag}" ${result})
     endif()
-  endforeach()
-  set(${list} ${${list}} PARENT_SCOPE)
-endfunction()
-
-function(hardening_add_link_flags list)
-  foreach(flag ${ARGN})
-    string(MAKE_C_IDENTIFIER "STOPWATCH_HAS${flag}" result)
-    set(CMAKE_REQUIRED_QUIET ON)
-    check_linker_flag(CXX "${flag}" ${result})
     if(${result})
       list(APPEND ${list} ${flag})
     endif()
@@ -45,19 +37,19 @@ endfunction()
 
 # Stack cookies in every function with an array or an address taken. (MinGW links its run-time
 # support statically, like the rest of the C run-time.)
-hardening_add_compile_flags(hardening_compile_flags -fstack-protector-strong)
+hardening_add_flags(COMPILE hardening_compile_flags -fstack-protector-strong)
 if(STOPWATCH_SYSTEM STREQUAL "linux")
   # A stack that grows into another mapping is caught, and indirect jumps land only on marked
   # places where the processor checks them.
-  hardening_add_compile_flags(hardening_compile_flags -fstack-clash-protection -fcf-protection)
+  hardening_add_flags(COMPILE hardening_compile_flags -fstack-clash-protection -fcf-protection)
   # Relocations read-only once resolved, and all resolved at start.
-  hardening_add_link_flags(hardening_link_flags -Wl,-z,relro -Wl,-z,now)
+  hardening_add_flags(LINK hardening_link_flags -Wl,-z,relro -Wl,-z,now)
 elseif(STOPWATCH_SYSTEM STREQUAL "windows")
   # Terminal-server aware: Windows need not fake a per-user Windows folder for the program. No
   # structured exception handlers: the program registers none, and the C++ exceptions of this
   # toolchain unwind through DWARF tables, not SEH frames, so the loader may refuse any. And the
   # Windows version the code needs (7, 6.1), in place of the linker's 4.0.
-  hardening_add_link_flags(hardening_link_flags -Wl,--tsaware -Wl,--no-seh
+  hardening_add_flags(LINK hardening_link_flags -Wl,--tsaware -Wl,--no-seh
     -Wl,--major-os-version,6 -Wl,--minor-os-version,1
     -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1)
 endif()
