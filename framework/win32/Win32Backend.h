@@ -9,7 +9,8 @@
 // Implemented:
 //  - TForm: a registered window class ("TForm"), caption, the title bar's boxes from BorderIcons
 //    and a sizeable frame, no scroll bars; client size, colour and font from the form; placed by
-//    its Position; taskbar button and icon ("MAINICON") on the form itself.
+//    its Position; taskbar button and icons ("MAINICON", of the sizes for the form's DPI) on the
+//    form itself.
 //  - TButton: the system push button (common controls version 6), with a control ID of its own;
 //    WM_COMMAND's BN_CLICKED names the button by it -> Click().
 //  - TPanel: a window class of ours ("TPanel") painting the look of Appearance.h and the

@@ -14,6 +14,7 @@ using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 using EnableNonClientDpiScalingFunction = BOOL(WINAPI*)(HWND);
+using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
 
 int SystemDpi() {
   HDC screen = GetDC(nullptr);
@@ -63,6 +64,13 @@ void SetLayoutDpi(HWND Form, int Dpi) {
 }
 
 void ClearLayoutDpi(HWND Form) { RemovePropW(Form, kLayoutDpiProperty); }
+
+int MetricForDpi(int Metric, int Dpi) {
+  static const auto metric_for_dpi = LibraryFunction<GetSystemMetricsForDpiFunction>(
+      GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi");
+  if (metric_for_dpi != nullptr) return metric_for_dpi(Metric, static_cast<UINT>(Dpi));
+  return MulDiv(GetSystemMetrics(Metric), Dpi, SystemDpi());
+}
 
 void AdjustForDpi(RECT& Rect, DWORD Style, DWORD ExStyle, int Dpi) {
   static const auto adjust_for_dpi = LibraryFunction<AdjustWindowRectExForDpiFunction>(

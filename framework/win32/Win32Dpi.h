@@ -20,6 +20,10 @@ void SetLayoutDpi(HWND Form, int Dpi);
 // Removes the record; before the form's window is destroyed.
 void ClearLayoutDpi(HWND Form);
 
+// A system metric of a size (SM_CXICON, ...) at Dpi: Windows' own for that DPI where it has them
+// by DPI (10), else the system's, scaled from the system's DPI.
+int MetricForDpi(int Metric, int Dpi);
+
 // AdjustWindowRectEx with the frame's metrics at Dpi, where Windows has them by DPI (10).
 void AdjustForDpi(RECT& Rect, DWORD Style, DWORD ExStyle, int Dpi);
 

@@ -77,12 +77,6 @@ namespace {
 ATOM form_class = 0;
 ATOM panel_class = 0;
 
-HICON LoadMainIcon(int MetricX, int MetricY) {
-  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                                       GetSystemMetrics(MetricX), GetSystemMetrics(MetricY),
-                                       LR_SHARED));
-}
-
 }  // namespace
 
 }  // namespace win32
@@ -101,8 +95,6 @@ void InitializePlatform() {
   form.cbSize = sizeof(form);
   form.lpfnWndProc = win32::FormWindowProc;
   form.hInstance = instance;
-  form.hIcon = win32::LoadMainIcon(SM_CXICON, SM_CYICON);
-  form.hIconSm = win32::LoadMainIcon(SM_CXSMICON, SM_CYSMICON);
   form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   form.lpszClassName = win32::kFormClass;
   win32::form_class = RegisterClassExW(&form);

@@ -48,6 +48,18 @@ LONG FontHeightOf(HWND Window) {
   return font.lfHeight;
 }
 
+// The width of the window's icon of that kind (ICON_BIG, ICON_SMALL), or 0 where it has none.
+int IconWidth(HWND Window, WPARAM Kind) {
+  auto* icon = reinterpret_cast<HICON>(SendMessageW(Window, WM_GETICON, Kind, 0));
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
 class DpiChangeTest : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() { backend::InitializePlatform(); }
@@ -87,6 +99,9 @@ TEST_P(DpiChangeTest, FormTakesTheSuggestedRectangleAndItsControlsTheNewDpi) {
     EXPECT_EQ(FontHeightOf(WindowOf(*e.control)), MulDiv(-12, dpi, 96));
   }
   EXPECT_EQ(FontHeightOf(window), MulDiv(-12, dpi, 96));
+  // The title bar's and the task bar's icons are those of the new DPI: 16 and 32 pixels at 96.
+  EXPECT_EQ(IconWidth(window, ICON_SMALL), MulDiv(16, dpi, 96));
+  EXPECT_EQ(IconWidth(window, ICON_BIG), MulDiv(32, dpi, 96));
 
   // A control changed later is laid out at the DPI the form moved to.
   form.Panel1->SetBounds(90, 40, 105, 25);

@@ -43,8 +43,8 @@ TEST_F(MainWindowTest, WindowHasASizeableFrameWithOnlyTheSystemMenu) {
   // Unowned and no tool window: the window itself has the taskbar button.
   EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
   EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
-  EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0u);
-  EXPECT_NE(GetClassLongPtrW(window, GCLP_HICONSM), 0u);
+  EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
 }
 
 TEST_F(MainWindowTest, ControlsAreNativeChildrenInTabOrder) {
