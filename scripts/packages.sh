@@ -4,10 +4,11 @@
 # Packages to build, package and run the Linux program (CPack's Debian package needs dpkg-dev
 # and file to find the libraries it depends on; the Qt back end watches its X connection through
 # XCB and asks the Wayland compositor for its outputs' scales; the start-up benchmark's probe
-# needs the X DAMAGE library).
-BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libasound2-dev libfontconfig-dev
-  fonts-ipafont-gothic libgtest-dev libgmock-dev googletest libbenchmark-dev dpkg-dev file
-  libxcb1-dev libx11-dev libxdamage-dev libwayland-dev"
+# needs the X DAMAGE library; the tests put input in through Qt's window system interface, whose
+# header is among Qt's private ones).
+BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libasound2-dev
+  libfontconfig-dev fonts-ipafont-gothic libgtest-dev libgmock-dev googletest libbenchmark-dev
+  dpkg-dev file libxcb1-dev libx11-dev libxdamage-dev libwayland-dev"
 
 # Packages for the whole test suite: sanitizers and fuzzing, the Windows build and its installer
 # under Wine, the end-to-end tests under a virtual screen with the accessibility bus (also under

@@ -36,7 +36,8 @@
 // Files, named by concern as in every back end:
 //  - QtForm.cpp, QtButton.cpp, QtPanel.cpp: the peers of TForm, TButton and TPanel;
 //  - QtFont.cpp: fonts; QtColor.cpp: colours, system colours among them;
-//  - QtHold.cpp: the tone's hold; QtAccessibility.cpp: what screen readers see;
+//  - QtHold.cpp: the tone's hold and Deliver, the gate into framework code;
+//    QtAccessibility.cpp: what screen readers see;
 //  - QtPlatform.cpp: the application object, the message loop, error reports, format settings;
 //  - QtEntry.cpp: the process entry;
 //  - Qt's alone: QtDesktop.cpp, the desktop's colour scheme and entry; QtDisplayChoice.cpp,

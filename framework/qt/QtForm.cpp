@@ -59,7 +59,7 @@ class FormWidget : public QWidget {
   bool event(QEvent* event) override {
     const bool handled = QWidget::event(event);
     // A system colour of the form's follows the desktop's palette when that changes.
-    if (event->type() == QEvent::ApplicationPaletteChange) Guarded([this] { ApplyColor(); });
+    if (event->type() == QEvent::ApplicationPaletteChange) Deliver(this, [this] { ApplyColor(); });
     // The window manager's frame arrives after the first show, with the move that it makes:
     // centre again by the true outer size once it is known.
     if (event->type() == QEvent::Move && !placed_by_frame_ && frameGeometry() != geometry()) {

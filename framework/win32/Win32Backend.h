@@ -27,7 +27,10 @@
 //  - DPI: the form and its controls laid out at the form's DPI (Win32Dpi.h), places, sizes,
 //    font heights and the panel's edges scaled from the definition's 96; WM_DPICHANGED takes
 //    Windows' new rectangle and lays the controls out again.
-//  - The tone's hold (Win32Hold.cpp): a plain wait; nothing is painted or answered meanwhile.
+//  - The tone's hold (Win32Hold.cpp): the tone sounds on a thread of its own while the window's
+//    thread goes on painting and answering sent messages (screen readers' questions among them)
+//    and takes no user input; what would run framework code meanwhile (clicks, close requests,
+//    setting and DPI changes) waits in Deliver until the hold has ended.
 //  - A named mutex held while the program runs, for its installer and uninstaller to find; its
 //    name and the message prefix come from Identity.h.
 // Not implemented: scroll bars, owned (non-main) form placement.
@@ -35,7 +38,8 @@
 // Files, named by concern as in every back end:
 //  - Win32Form.cpp, Win32Button.cpp, Win32Panel.cpp: the peers of TForm, TButton and TPanel;
 //  - Win32Font.cpp: fonts; Win32Color.cpp: colours, system colours among them;
-//  - Win32Hold.cpp: the tone's hold; Win32Accessibility.cpp: what screen readers see;
+//  - Win32Hold.cpp: the tone's hold and Deliver, the gate into framework code;
+//    Win32Accessibility.cpp: what screen readers see;
 //  - Win32Platform.cpp: window classes, the message loop, error reports, format settings,
 //    resources, the executable's title, and what the peers' windows share;
 //  - Win32Entry.cpp: the process entry;
@@ -45,12 +49,14 @@
 //    standard library.
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
-// before the window is destroyed; every call into framework code goes through
-// backend::Guarded, so no exception leaves a window procedure.
+// before the window is destroyed. Every call from a window procedure into framework code goes
+// through Deliver (and so through backend::Guarded, so no exception leaves a window procedure),
+// but painting: it only reads the controls, and must go on during the hold.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +71,18 @@ inline constexpr wchar_t kPanelClass[] = L"TPanel";
 
 LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+
+// The gate into framework code (Win32Hold.cpp). Runs the action for a message that came to
+// Context, a window of ours, through backend::Guarded: at once, or when the tone holds the
+// program, after the hold, from the message loop and in the order the messages came. The action
+// is dropped if Context is destroyed before then.
+void Deliver(HWND Context, std::function<void()> Action);
+// The message that brings a kept action back to its window after the hold, with its serial
+// number, and what the window does with it.
+inline constexpr UINT kDeliveryMessage = WM_APP;
+void RunDelivery(WPARAM Serial);
+// Drops what is kept for the window; before it is destroyed.
+void ForgetDeliveries(HWND Context);
 
 // Marks the process as a running copy of the program until it ends.
 void MarkRunning();
@@ -104,10 +122,14 @@ TPeer* PeerOf(HWND Window, UINT Message, LPARAM LParam) {
   return reinterpret_cast<TPeer*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
 }
 
-// The body of a peer class's window procedure: the message goes to the window's peer, or to
-// DefWindowProcW while there is none.
+// The body of a peer class's window procedure: an action kept during the hold runs, any other
+// message goes to the window's peer, or to DefWindowProcW while there is none.
 template <class TPeer>
 LRESULT Dispatch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  if (Message == kDeliveryMessage) {
+    RunDelivery(WParam);
+    return 0;
+  }
   TPeer* peer = PeerOf<TPeer>(Window, Message, LParam);
   if (peer == nullptr) return DefWindowProcW(Window, Message, WParam, LParam);
   return peer->HandleMessage(Message, WParam, LParam);

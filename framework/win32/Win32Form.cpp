@@ -39,9 +39,9 @@ class FormIcons {
       int width, height;
     } kinds[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
     for (size_t i = 0; i < std::size(kinds); ++i) {
-      auto* icon = static_cast<HICON>(
-          LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                     MetricForDpi(kinds[i].width, Dpi), MetricForDpi(kinds[i].height, Dpi), 0));
+      auto* icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                                 MetricForDpi(kinds[i].width, Dpi),
+                                                 MetricForDpi(kinds[i].height, Dpi), 0));
       if (icon == nullptr) continue;  // the one the window has stays
       SendMessageW(Window, WM_SETICON, kinds[i].kind, reinterpret_cast<LPARAM>(icon));
       if (icons_[i] != nullptr) DestroyIcon(icons_[i]);
@@ -177,20 +177,20 @@ LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
       // The new DPI is the same on both axes; Windows has the rectangle for it.
       const int dpi = LOWORD(WParam);
       const RECT suggested = *reinterpret_cast<const RECT*>(LParam);
-      backend::Guarded([this, dpi, &suggested] { MoveToDpi(dpi, suggested); });
+      Deliver(window, [this, dpi, suggested] { MoveToDpi(dpi, suggested); });
       return 0;
     }
 
     case WM_CLOSE:
       // The close box, the system menu's Close and Alt+F4: hide, and end the loop for the main
       // form. The window itself goes when the form object does.
-      backend::Guarded([this] { form_.Close(); });
+      Deliver(window, [this] { form_.Close(); });
       return 0;
 
     case WM_COMMAND:
       if (HIWORD(WParam) == BN_CLICKED && LParam != 0) {
         const int id = LOWORD(WParam);
-        backend::Guarded([id] {
+        Deliver(window, [id] {
           if (TButton* button = ButtonWithId(id)) button->Click();
         });
         return 0;
@@ -218,7 +218,7 @@ LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
 
     case WM_SETTINGCHANGE:
       if (LParam != 0 && lstrcmpiW(reinterpret_cast<const wchar_t*>(LParam), L"intl") == 0)
-        backend::Guarded([] { FormatSettings = backend::UserFormatSettings(); });
+        Deliver(window, [] { FormatSettings = backend::UserFormatSettings(); });
       break;
 
     case WM_ERASEBKGND: {

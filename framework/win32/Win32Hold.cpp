@@ -1,12 +1,127 @@
-// The hold of the Win32 back end: the work runs on the caller's thread, and the window waits.
+// The hold and the gate of the Win32 back end: long work (the tone) on a thread of its own while
+// the window goes on painting and answering screen readers, and no framework code runs until it
+// has ended.
 //
-// Nothing is painted and no screen reader's question is answered while it runs: messages that
-// arrive meanwhile, clicks and close requests among them, stay in the thread's queue and are
-// handled after it, in order.
-#include "Backend.h"
+// During the hold the window's thread waits for the work in a loop that handles sent messages (a
+// screen reader's WM_GETOBJECT and WM_GETTEXT, the system's own), paints, and dispatches posted
+// messages, but takes no user input: keys and mouse stay in the thread's input queue until the
+// hold is over and are then handled by the message loop as they came. Every entry from a window
+// procedure into framework code goes through Deliver, which keeps it during the hold; afterwards
+// each is posted back to its window, in the order it came, and runs from the message loop once
+// the handler that started the hold has returned.
+#include <exception>
+#include <map>
+#include <utility>
+#include <vector>
 
-namespace backend {
+#include "Win32Backend.h"
 
-void HoldWhile(const std::function<void()>& Work) { Work(); }
+namespace win32 {
+namespace {
 
-}  // namespace backend
+struct Delivery {
+  HWND context;
+  std::function<void()> action;
+};
+
+bool holding = false;
+std::vector<Delivery> held;
+// Kept deliveries posted back after the hold, by the serial number their message carries.
+std::map<WPARAM, Delivery> released;
+WPARAM next_serial = 0;
+
+// Everything but user input: sent and posted messages (timers among them) and painting.
+constexpr UINT kAllButInput = QS_SENDMESSAGE | QS_POSTMESSAGE | QS_TIMER | QS_HOTKEY | QS_PAINT;
+
+// Handles what is not user input until Thread has ended. A quit request met on the way is
+// handed back to the message loop afterwards.
+void HandleAllButInputUntilEnded(HANDLE Thread) {
+  bool quit = false;
+  WPARAM exit_code = 0;
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | (kAllButInput << 16))) {
+      if (message.message == WM_QUIT) {
+        quit = true;
+        exit_code = message.wParam;
+        continue;
+      }
+      DispatchMessageW(&message);
+    }
+    const DWORD woken = MsgWaitForMultipleObjectsEx(1, &Thread, INFINITE, kAllButInput, 0);
+    if (woken != WAIT_OBJECT_0 + 1) break;  // the thread ended (or the wait failed)
+  }
+  if (quit) PostQuitMessage(static_cast<int>(exit_code));
+}
+
+// Posts the deliveries kept during the hold back to their windows, in order.
+void Release() {
+  for (Delivery& delivery : std::exchange(held, {})) {
+    const WPARAM serial = next_serial++;
+    const HWND context = delivery.context;
+    released.emplace(serial, std::move(delivery));
+    if (!PostMessageW(context, kDeliveryMessage, serial, 0)) released.erase(serial);
+  }
+}
+
+// The work and what it threw, for its thread.
+struct Job {
+  const std::function<void()>& work;
+  std::exception_ptr failure;
+};
+
+DWORD WINAPI RunJob(void* Parameter) {
+  Job& job = *static_cast<Job*>(Parameter);
+  try {
+    job.work();
+  } catch (...) {
+    job.failure = std::current_exception();
+  }
+  return 0;
+}
+
+}  // namespace
+
+void Deliver(HWND Context, std::function<void()> Action) {
+  if (holding) {
+    held.push_back({Context, std::move(Action)});
+    return;
+  }
+  backend::Guarded(Action);
+}
+
+void RunDelivery(WPARAM Serial) {
+  const auto found = released.find(Serial);
+  if (found == released.end()) return;
+  Delivery delivery = std::move(found->second);
+  released.erase(found);
+  // Through the gate again: it may come while the next hold lasts.
+  Deliver(delivery.context, std::move(delivery.action));
+}
+
+void ForgetDeliveries(HWND Context) {
+  std::erase_if(held, [Context](const Delivery& delivery) { return delivery.context == Context; });
+  std::erase_if(released, [Context](const auto& entry) { return entry.second.context == Context; });
+}
+
+}  // namespace win32
+
+void backend::HoldWhile(const std::function<void()>& Work) {
+  if (win32::holding) {
+    Work();
+    return;
+  }
+  win32::Job job{Work, nullptr};
+  HANDLE thread = CreateThread(nullptr, 0, win32::RunJob, &job, 0, nullptr);
+  if (thread == nullptr) {
+    Work();  // no thread to be had: the work holds the window as a plain call
+    return;
+  }
+  win32::holding = true;
+  win32::HandleAllButInputUntilEnded(thread);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  win32::holding = false;
+  win32::Release();
+  if (job.failure) std::rethrow_exception(job.failure);
+}

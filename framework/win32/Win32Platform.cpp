@@ -38,8 +38,10 @@ void RepaintNow(HWND Window) {
 
 OwnedWindow::~OwnedWindow() {
   if (window_ == nullptr) return;
-  // Messages sent while the window goes away must not reach a peer that is being destroyed.
+  // Messages sent while the window goes away must not reach a peer that is being destroyed, nor
+  // actions kept for it run later.
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  ForgetDeliveries(window_);
   DestroyWindow(window_);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,23 @@ void RequestClose(const TForm& Form);
 bool ClosingEndsTheLoop(const TForm& Form);
 // Whether the control's native window is on the screen.
 bool IsShown(const TControl& Control);
+
+// What comes to a form while the back end holds the program (Backend.h's HoldWhile). Each is
+// queued for the back end, which takes it when its loop next turns:
+//  - input as the user makes it, through the window system: Tab pressed and released on the
+//    focused control, and a click of the left mouse button in the middle of a control;
+//  - what reaches a form from outside without being user input: a screen reader's press of a
+//    button, and the window system's request to close the form.
+void QueueUserTab(const TForm& Form);
+void QueueUserClick(const TControl& Control);
+void QueueAccessiblePress(const TControl& Button);
+void QueueCloseRequest(const TForm& Form);
+// Lets the back end's loop take what is queued, and what that queues in turn.
+void HandleQueued();
+// A screen reader's question for the control's text, put as a reader in another process puts
+// it, for the control's thread to answer: the text, or nothing where that thread gives no answer
+// within TimeoutMs. Callable from any thread.
+std::optional<std::string> AskText(const TControl& Control, int TimeoutMs);
 
 // Sets the user's theme so that each system colour given is the colour given (0x00BBGGRR), as
 // the user's colour scheme would, until ResetTheme.

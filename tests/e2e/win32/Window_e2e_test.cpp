@@ -9,6 +9,7 @@
 
 #include "FormLayout.h"
 #include "RunningProgram.h"
+#include "fakes/win32/UserDecimalSeparator.h"
 #include "fakes/win32/WindowQueries.h"
 
 namespace {
@@ -137,21 +138,6 @@ TEST(Window, ClicksFollowTheStateTable) {
 
   EXPECT_EQ(program.Close(), 0);
 }
-
-// Sets the user's decimal separator and puts the old one back, also when a check fails.
-class UserDecimalSeparator {
- public:
-  explicit UserDecimalSeparator(const wchar_t* Separator) {
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_, 8);
-    EXPECT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, Separator));
-  }
-  ~UserDecimalSeparator() { SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_); }
-  UserDecimalSeparator(const UserDecimalSeparator&) = delete;
-  UserDecimalSeparator& operator=(const UserDecimalSeparator&) = delete;
-
- private:
-  wchar_t saved_[8] = {};
-};
 
 TEST(Window, ShowsTheUsersDecimalSeparator) {
   // Set before the start: Wine gives each process the settings of its start.

@@ -4,10 +4,16 @@
 
 #include "Backend.h"
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include <qpa/qwindowsysteminterface.h>
+#include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -17,6 +23,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace peer_probe {
 namespace {
@@ -120,6 +127,75 @@ bool ClosingEndsTheLoop(const TForm& Form) {
 }
 
 bool IsShown(const TControl& Control) { return Widget(Control)->isVisible(); }
+
+namespace {
+
+QWindow* WindowOf(const TControl& Control) { return Widget(Control)->window()->windowHandle(); }
+
+using Queued = QWindowSystemInterface::AsynchronousDelivery;
+
+}  // namespace
+
+// Input and requests go in as the platform plugins give them to Qt: through its window system
+// interface, asynchronously, to be taken from the queue by the event loop.
+void QueueUserTab(const TForm& Form) {
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+    QWindowSystemInterface::handleKeyEvent<Queued>(WindowOf(Form), type, Qt::Key_Tab,
+                                                   Qt::NoModifier);
+}
+
+void QueueUserClick(const TControl& Control) {
+  const QWidget* widget = Widget(Control);
+  const QPointF local = widget->mapTo(widget->window(), widget->rect().center());
+  const QPointF global = widget->mapToGlobal(widget->rect().center());
+  QWindow* window = WindowOf(Control);
+  QWindowSystemInterface::handleMouseEvent<Queued>(window, local, global, Qt::LeftButton,
+                                                   Qt::LeftButton, QEvent::MouseButtonPress);
+  QWindowSystemInterface::handleMouseEvent<Queued>(window, local, global, Qt::NoButton,
+                                                   Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+void QueueAccessiblePress(const TControl& Button) {
+  // As the accessibility bus's request is handled: in the event loop, through the button's
+  // accessible press action.
+  QWidget* widget = const_cast<QWidget*>(Widget(Button));
+  QMetaObject::invokeMethod(
+      widget,
+      [widget] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (accessible != nullptr && accessible->actionInterface() != nullptr)
+          accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      },
+      Qt::QueuedConnection);
+}
+
+void QueueCloseRequest(const TForm& Form) {
+  QWindowSystemInterface::handleCloseEvent<Queued>(WindowOf(Form));
+}
+
+void HandleQueued() {
+  // Longer than the 100 ms in which an accessible press lets the button go.
+  QDeadlineTimer deadline(300);
+  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+std::optional<std::string> AskText(const TControl& Control, int TimeoutMs) {
+  // The accessibility bus's question is answered in the event loop of the control's thread.
+  QWidget* widget = const_cast<QWidget*>(Widget(Control));
+  auto answer = std::make_shared<std::promise<std::string>>();
+  std::future<std::string> answered = answer->get_future();
+  QMetaObject::invokeMethod(
+      widget,
+      [widget, answer] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        answer->set_value(accessible != nullptr ? accessible->text(QAccessible::Name).toStdString()
+                                                : std::string());
+      },
+      Qt::QueuedConnection);
+  if (answered.wait_for(std::chrono::milliseconds(TimeoutMs)) != std::future_status::ready)
+    return std::nullopt;
+  return answered.get();
+}
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <thread>
+
 #include "Backend.h"
 #include "win32/WindowQueries.h"
 
@@ -160,6 +162,79 @@ bool ClosingEndsTheLoop(const TForm& Form) {
 }
 
 bool IsShown(const TControl& Control) { return IsWindowVisible(Window(Control)) != FALSE; }
+
+namespace {
+
+// Real input for the window system, as the keyboard and mouse make it; it goes to the
+// foreground window, the form under test.
+void SendInputs(std::vector<INPUT> Inputs) {
+  SendInput(static_cast<UINT>(Inputs.size()), Inputs.data(), sizeof(INPUT));
+}
+
+INPUT Key(WORD Key, DWORD Flags) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = Key;
+  input.ki.dwFlags = Flags;
+  return input;
+}
+
+// A mouse event at a point of the primary screen, in the 0 to 65535 range SendInput takes.
+INPUT Mouse(POINT At, DWORD Flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(At.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(At.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = Flags | MOUSEEVENTF_ABSOLUTE;
+  return input;
+}
+
+void CALLBACK LeaveTheLoop(HWND /*Window*/, UINT /*Message*/, UINT_PTR Id, DWORD /*Time*/) {
+  KillTimer(nullptr, Id);
+  backend::QuitMessageLoop();
+}
+
+}  // namespace
+
+void QueueUserTab(const TForm& /*Form*/) {
+  SendInputs({Key(VK_TAB, 0), Key(VK_TAB, KEYEVENTF_KEYUP)});
+}
+
+void QueueUserClick(const TControl& Control) {
+  RECT place;
+  GetWindowRect(Window(Control), &place);
+  const POINT middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+  SendInputs({Mouse(middle, MOUSEEVENTF_MOVE), Mouse(middle, MOUSEEVENTF_LEFTDOWN),
+              Mouse(middle, MOUSEEVENTF_LEFTUP)});
+}
+
+void QueueAccessiblePress(const TControl& Button) {
+  // What a screen reader's default action on a push button sends it.
+  PostMessageW(Window(Button), BM_CLICK, 0, 0);
+}
+
+void QueueCloseRequest(const TForm& Form) { PostMessageW(Window(Form), WM_CLOSE, 0, 0); }
+
+void HandleQueued() {
+  // A timer's message comes after every other one, input included: the loop ends once it has
+  // taken all that was queued before, and what that posted.
+  SetTimer(nullptr, 0, 100, LeaveTheLoop);
+  backend::RunMessageLoop();
+}
+
+std::optional<std::string> AskText(const TControl& Control, int TimeoutMs) {
+  HWND window = Window(Control);
+  std::optional<std::string> answer;
+  std::thread reader([window, TimeoutMs, &answer] {
+    wchar_t text[256] = {};
+    DWORD_PTR copied = 0;
+    if (SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                            static_cast<UINT>(TimeoutMs), &copied) != 0)
+      answer = Utf8(text);
+  });
+  reader.join();
+  return answer;
+}
 
 namespace {
 

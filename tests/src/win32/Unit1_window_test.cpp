@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "fakes/win32/UserDecimalSeparator.h"
 #include "fakes/win32/WindowQueries.h"
 
 #include <initializer_list>
@@ -143,28 +144,13 @@ TEST_F(MainWindowTest, ButtonsHaveControlIdsOfTheirOwnGivenOutAgainWhenFreed) {
   EXPECT_EQ(GetDlgCtrlID(Window(Form1->Button2)), stop);
 }
 
-// Sets the user's decimal separator for the test and puts the old one back, also on failure.
-class DecimalSeparator {
- public:
-  explicit DecimalSeparator(const wchar_t* separator) {
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_, 8);
-    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator);
-  }
-  ~DecimalSeparator() { SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_); }
-  DecimalSeparator(const DecimalSeparator&) = delete;
-  DecimalSeparator& operator=(const DecimalSeparator&) = delete;
-
- private:
-  wchar_t saved_[8] = {};
-};
-
 void AnnounceSettingChange(const wchar_t* area) {
   SendMessageW(Window(Form1), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area));
 }
 
 TEST_F(MainWindowTest, DisplayFollowsTheSeparatorChangedWhileRunning) {
   {
-    const DecimalSeparator comma(L",");
+    const UserDecimalSeparator comma(L",");
     SendMessageW(Window(Form1->Button1), BM_CLICK, 0, 0);
     EXPECT_EQ(Form1->Panel1->Caption(), "0.000 ");  // not announced yet
     AnnounceSettingChange(L"intl");

@@ -1,0 +1,140 @@
+// The hold that the tone runs in, on every back end: no framework code runs while it lasts and
+// what came meanwhile runs after it, in order, while the window goes on painting and answering
+// screen readers. Read through each back end's probes, as the conformance test reads.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Backend.h"
+#include "EventLog.h"
+#include "PaintProbe.h"
+#include "PeerProbe.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using namespace std::chrono_literals;
+
+class THoldForm : public TForm {
+ public:
+  using TForm::TForm;
+  TButton* Button1 = nullptr;
+  TButton* Button2 = nullptr;
+  TPanel* Panel1 = nullptr;
+  static const TPublishedTable Published;
+};
+
+const TPublishedTable THoldForm::Published{
+    "THoldForm",
+    {Publish("Button1", &THoldForm::Button1), Publish("Button2", &THoldForm::Button2),
+     Publish("Panel1", &THoldForm::Panel1)},
+    {}};
+
+constexpr char kDefinition[] =
+    "object HoldForm: THoldForm\n"
+    "  Left = 40\n  Top = 30\n  ClientWidth = 220\n  ClientHeight = 90\n"
+    "  Position = poDesigned\n"
+    "  object Button1: TButton\n"
+    "    Left = 10\n    Top = 10\n    Width = 75\n    Height = 25\n    Caption = 'Button1'\n"
+    "    TabOrder = 0\n  end\n"
+    "  object Button2: TButton\n"
+    "    Left = 10\n    Top = 50\n    Width = 75\n    Height = 25\n    Caption = 'Button2'\n"
+    "    TabOrder = 1\n  end\n"
+    "  object Panel1: TPanel\n"
+    "    Left = 100\n    Top = 10\n    Width = 105\n    Height = 25\n    Caption = 'ready'\n"
+    "  end\n"
+    "end\n";
+
+// Long enough for a loop that let something through to have handled it.
+constexpr auto kHoldLength = 300ms;
+
+class HoldTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { backend::InitializePlatform(); }
+  static void TearDownTestSuite() { backend::FinalizePlatform(); }
+
+  void SetUp() override {
+    form_ = std::make_unique<THoldForm>(nullptr);
+    form_->ReadForm(THoldForm::Published, kDefinition, "hold");
+    for (TButton* button : {form_->Button1, form_->Button2})
+      button->OnClick = [this, button](TObject*) {
+        log_.push_back("click " + button->Name + (form_->Visible() ? "" : " (closed)"));
+      };
+    form_->Show();
+    peer_probe::HandleQueued();  // the first show's own events
+    event_log::Take();
+  }
+
+  THoldForm& Form() { return *form_; }
+
+  std::unique_ptr<THoldForm> form_;
+  std::vector<std::string> log_;  // the framework's handlers, as they ran
+};
+
+// Screen readers' presses come to the form during the hold without being user input, so the
+// back end handles them then: the clicks they make wait until the hold is over and then run in
+// the order they came. The window system's close request that came last takes effect after them
+// (Qt counts it as user input and keeps it queued, Win32 sends it as a message of its own).
+TEST_F(HoldTest, FrameworkCodeWaitsUntilTheHoldIsOverThenRunsInOrder) {
+  peer_probe::QueueAccessiblePress(*Form().Button2);
+  peer_probe::QueueAccessiblePress(*Form().Button1);
+  peer_probe::QueueCloseRequest(Form());
+  backend::HoldWhile([] { std::this_thread::sleep_for(kHoldLength); });
+  EXPECT_THAT(log_, ElementsAre());
+  EXPECT_TRUE(Form().Visible()) << "the close took effect during the hold";
+
+  peer_probe::HandleQueued();
+  EXPECT_THAT(log_, ElementsAre("click Button2", "click Button1"));
+  EXPECT_FALSE(peer_probe::IsShown(Form()));
+}
+
+// Keys and clicks made during the hold stay with the window system until it is over: the focus
+// has not moved when it ends. Then they reach the controls in the order they were made: Tab
+// takes the focus to Button2, and the click on it leaves it there.
+TEST_F(HoldTest, UserInputReachesTheControlsOnlyAfterTheHoldInOrder) {
+  ASSERT_EQ(peer_probe::FocusedHandle(Form()), Form().Button1->Handle());
+  peer_probe::QueueUserTab(Form());
+  peer_probe::QueueUserClick(*Form().Button2);
+  backend::HoldWhile([] { std::this_thread::sleep_for(kHoldLength); });
+  EXPECT_EQ(peer_probe::FocusedHandle(Form()), Form().Button1->Handle())
+      << "the Tab moved the focus during the hold";
+  EXPECT_THAT(log_, ElementsAre());
+
+  peer_probe::HandleQueued();
+  EXPECT_EQ(peer_probe::FocusedHandle(Form()), Form().Button2->Handle());
+  EXPECT_THAT(log_, ElementsAre("click Button2"));
+}
+
+// A caption set just before the hold (the new value, before the tone) is painted while the hold
+// lasts, and a screen reader that asks for it then is answered.
+TEST_F(HoldTest, TheWindowPaintsAndAnswersScreenReadersWhileItHolds) {
+  WatchPaints(*Form().Panel1);
+  Form().Panel1->SetCaption("1.234 ");
+  bool painted = false;
+  std::optional<std::string> answer;
+  backend::HoldWhile([&painted, &answer, this] {
+    painted = event_log::WaitFor("paint 1.234 ", 5s);
+    answer = peer_probe::AskText(*Form().Panel1, 5000);
+  });
+  EXPECT_TRUE(painted) << "the display was not painted during the hold";
+  EXPECT_EQ(answer, std::optional<std::string>("1.234 ")) << "the reader was not answered";
+}
+
+// What the work throws reaches the caller once the hold is over, and the next hold still works.
+TEST_F(HoldTest, AFailureInTheWorkReachesTheCaller) {
+  EXPECT_THROW(backend::HoldWhile([] { throw Exception("no tone"); }), Exception);
+  bool ran = false;
+  backend::HoldWhile([&ran] { ran = true; });
+  EXPECT_TRUE(ran);
+  peer_probe::QueueAccessiblePress(*Form().Button1);
+  peer_probe::HandleQueued();
+  EXPECT_THAT(log_, ElementsAre("click Button1")) << "a click after a failed hold was kept";
+}
+
+}  // namespace

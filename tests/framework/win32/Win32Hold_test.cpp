@@ -1,0 +1,51 @@
+// What only Win32 sends a form during the tone's hold: the system's announcements of changed
+// settings and of a new DPI. Both run framework code, and so take effect only after the hold.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "Backend.h"
+#include "fakes/win32/UserDecimalSeparator.h"
+
+namespace {
+
+class Win32HoldTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { backend::InitializePlatform(); }
+  static void TearDownTestSuite() { backend::FinalizePlatform(); }
+};
+
+bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+
+RECT OuterOf(HWND Window) {
+  RECT outer;
+  GetWindowRect(Window, &outer);
+  return outer;
+}
+
+TEST_F(Win32HoldTest, SettingAndDpiChangesDuringTheHoldTakeEffectAfterIt) {
+  TForm form(nullptr);
+  form.SetClientSize(200, 100);
+  form.Show();
+  HWND window = static_cast<HWND>(form.Handle());
+  FormatSettings = backend::UserFormatSettings();
+  ASSERT_EQ(FormatSettings.DecimalSeparator, ".");
+  const UserDecimalSeparator comma(L",");
+  const RECT before = OuterOf(window);
+  RECT suggested{300, 200, 700, 400};
+
+  // Windows sends both from its own threads; the hold's work sends them from its thread.
+  backend::HoldWhile([window, &suggested] {
+    SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+  });
+  EXPECT_EQ(FormatSettings.DecimalSeparator, ".") << "the separator changed during the hold";
+  EXPECT_TRUE(OuterOf(window) == before) << "the form moved during the hold";
+
+  // What was kept runs from the message loop, which a quit request posted after it ends.
+  backend::QuitMessageLoop();
+  backend::RunMessageLoop();
+  EXPECT_EQ(FormatSettings.DecimalSeparator, ",");
+  EXPECT_TRUE(OuterOf(window) == suggested);
+}
+
+}  // namespace
