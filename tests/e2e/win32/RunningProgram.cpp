@@ -20,10 +20,10 @@ std::wstring PathFromEnvironment(const wchar_t* Name) {
   return full;
 }
 
-RunningProgram::RunningProgram() {
-  const std::wstring program = PathFromEnvironment(L"STOPWATCH_EXE");
+RunningProgram::RunningProgram(const wchar_t* PathVariable) {
+  const std::wstring program = PathFromEnvironment(PathVariable);
   if (program.empty()) {
-    ADD_FAILURE() << "STOPWATCH_EXE does not name the program to test";
+    ADD_FAILURE() << PathVariable << " does not name the program to test";
     return;
   }
   std::wstring command_line = L"\"" + program + L"\"";
@@ -72,6 +72,10 @@ void RunningProgram::Click(HWND Button) const {
 
 long RunningProgram::Close() {
   PostMessageW(window_, WM_CLOSE, 0, 0);
+  return ExitCode();
+}
+
+long RunningProgram::ExitCode() {
   if (WaitForSingleObject(process_.hProcess, kPatienceMs) != WAIT_OBJECT_0) return -1;
   DWORD code = 0;
   GetExitCodeProcess(process_.hProcess, &code);

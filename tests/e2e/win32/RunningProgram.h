@@ -14,7 +14,8 @@ std::wstring PathFromEnvironment(const wchar_t* Name);
 // ended when this goes, if it has not ended by then.
 class RunningProgram {
  public:
-  RunningProgram();
+  // The program whose path the environment variable gives: the one under test, or a copy.
+  explicit RunningProgram(const wchar_t* PathVariable = L"STOPWATCH_EXE");
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
@@ -26,6 +27,8 @@ class RunningProgram {
   // Closes the main window with WM_CLOSE and returns the process's exit code, or -1 when it
   // does not end.
   long Close();
+  // Waits for the process to end by itself and returns its exit code, or -1 when it does not.
+  long ExitCode();
 
  private:
   PROCESS_INFORMATION process_{};

@@ -240,8 +240,11 @@ timeout $patience sh -c 'while kill -0 "$0" 2>/dev/null; do sleep 0.2; done' "$p
 program_pid=
 run_installer "upgrade after the program closed"
 
-# The driver's other settings come from the environment, as CTest sets it for the driver.
-if ! STOPWATCH_EXE="$instdir\\SimpleStopwatch.exe" "$wine_run" "$e2e_tests" >"$work/e2e.log" 2>&1
+# The driver's other settings come from the environment, as CTest sets it for the driver. What
+# goes on while the tone sounds is seen only on the build's copy with a Beep that holds, as
+# Windows' does: the installed program has Wine's, which returns at once.
+if ! STOPWATCH_EXE="$instdir\\SimpleStopwatch.exe" "$wine_run" "$e2e_tests" \
+  --gtest_filter='-ToneHold.*' >"$work/e2e.log" 2>&1
 then
   cat "$work/e2e.log" >&2
   fail "the end-to-end tests of the installed program failed"
