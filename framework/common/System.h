@@ -2,11 +2,13 @@
 //
 // They come from the operating system, not from the toolkit, so each system provides them once
 // for every toolkit back end on it, by defining the functions below in two static libraries that
-// CMake links into the program:
-//  - framework_counter: CounterFrequency and CounterTicks, with common/Counter.cpp, which gives
-//    them to the program as PerformanceFrequency and PerformanceCounter (Framework.h);
-//  - framework_tone: SoundTone, with common/Tone.cpp, which gives it to the program as PlayTone,
-//    sounded inside the toolkit back end's HoldWhile (Backend.h).
+// CMake links into the program, to which framework/CMakeLists.txt adds the shared code that
+// gives them to the program by its own names:
+//  - framework_counter: CounterFrequency and CounterTicks, given as PerformanceFrequency and
+//    PerformanceCounter (Framework.h) by common/Counter.cpp;
+//  - framework_tone: SoundTone, given as PlayTone by common/Tone.cpp, which sounds it inside the
+//    toolkit back end's HoldWhile (Backend.h). What the user is told of the tone's failures is
+//    the same on every system (common/Messages.h).
 // Tests replace either library with a fake of the program's functions at link time
 // (tests/fakes), so the program and its tests never depend on these directly.
 //

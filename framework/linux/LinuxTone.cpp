@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -20,7 +19,7 @@
 #include <system_error>
 #include <thread>
 
-#include "Identity.h"
+#include "Messages.h"
 #include "System.h"
 
 namespace {
@@ -267,51 +266,33 @@ class TonePlayer {
   std::shared_ptr<ToneThread> thread_;
 };
 
-// Tells the user when the sound changes: once when tones fall silent or are cut, once when they
-// play again, so that the last message is always true. Nothing is said while tones play.
-class ToneMessages {
- public:
-  void Tell(Outcome outcome) {
-    if (outcome == last_) return;
-    last_ = outcome;
-    switch (outcome) {
-      case Outcome::NoDevice:
-        Say("no audio device could be opened; tones are silent until one can be.");
-        break;
-      case Outcome::Cut:
-        Say("the audio device stopped during a tone, which was cut short.");
-        break;
-      case Outcome::NoThread:
-        Say("the system could not start a thread to play tones; tones are silent until it can.");
-        break;
-      case Outcome::Stuck:
-        Say("earlier tones are still stuck in the audio device; tones are silent until it "
-            "answers again.");
-        break;
-      case Outcome::Played:
-        Say("tones play again.");
-        break;
-    }
+// The sentence that tells why a tone did not play, or null where it did.
+const char* TroubleOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::NoDevice:
+      return "no audio device could be opened; tones are silent until one can be.";
+    case Outcome::Cut:
+      return "the audio device stopped during a tone, which was cut short.";
+    case Outcome::NoThread:
+      return "the system could not start a thread to play tones; tones are silent until it can.";
+    case Outcome::Stuck:
+      return "earlier tones are still stuck in the audio device; tones are silent until it "
+             "answers again.";
+    case Outcome::Played:
+      break;
   }
-  bool Failing() const { return last_ != Outcome::Played; }
-
- private:
-  static void Say(const char* message) {
-    std::fprintf(stderr, "%s%s\n", identity::kMessagePrefix, message);
-  }
-
-  Outcome last_ = Outcome::Played;
-};
+  return nullptr;
+}
 
 }  // namespace
 
 void backend::SoundTone(unsigned FrequencyHz, unsigned DurationMs) {
   static TonePlayer player;
-  static ToneMessages messages;
+  static ToneNotices notices;
   const auto start = Clock::now();
   const auto end = start + milliseconds(DurationMs);
-  messages.Tell(player.Play(FrequencyHz, std::uint64_t{DurationMs} * kRate / 1000, end + kPlayGrace,
-                            end + kHold, messages.Failing()));
+  notices.After(TroubleOf(player.Play(FrequencyHz, std::uint64_t{DurationMs} * kRate / 1000,
+                                      end + kPlayGrace, end + kHold, notices.Failing())));
   // The caller is held for the tone's length whatever the device did, silent or quick.
   std::this_thread::sleep_until(end);
 }

@@ -24,6 +24,7 @@
 #include "DecimalSeparator.h"
 #include "Identity.h"
 #include "LocaleData.h"
+#include "Messages.h"
 #include "QtBackend.h"
 
 namespace backend {
@@ -265,9 +266,7 @@ void FinalizePlatform() {
   application = nullptr;
 }
 
-void ReportError(const std::string& Message) {
-  std::fprintf(stderr, "%s%s\n", identity::kMessagePrefix, Message.c_str());
-}
+void ReportError(const std::string& Message) { std::fputs(MessageLine(Message).c_str(), stderr); }
 
 TFormatSettings UserFormatSettings() {
   TFormatSettings settings;

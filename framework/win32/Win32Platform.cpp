@@ -8,7 +8,7 @@
 #include "Win32Dpi.h"
 
 #include "DecimalSeparator.h"
-#include "Identity.h"
+#include "Messages.h"
 
 namespace win32 {
 
@@ -142,7 +142,7 @@ void ReportError(const std::string& Message) {
   HANDLE error_output = GetStdHandle(STD_ERROR_HANDLE);
   if (error_output != nullptr && error_output != INVALID_HANDLE_VALUE &&
       GetFileType(error_output) != FILE_TYPE_UNKNOWN) {
-    const std::string line = identity::kMessagePrefix + Message + "\n";
+    const std::string line = MessageLine(Message);
     DWORD written = 0;
     WriteFile(error_output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     return;
