@@ -74,7 +74,7 @@ class ShownForm : public ::testing::TestWithParam<Case> {
     if (known != drawn_.end()) return known->second;
     TPanel sample(form_.get());
     sample.SetParent(form_.get());
-    sample.BevelOuter = bvNone;
+    sample.SetBevelOuter(bvNone);
     sample.SetBounds(150, 60, 8, 8);
     sample.SetColor(Color);
     sample.CreatePeer();
