@@ -30,7 +30,8 @@ class ControlPeer {
   virtual ~ControlPeer() = default;
 
   virtual void* Handle() const = 0;
-  // Takes the control's current properties (bounds, caption, colour, font).
+  // Takes the control's current properties (bounds, caption, colour, font, and a panel's
+  // bevels and alignment), and has the control drawn anew with them.
   virtual void Sync() = 0;
   // Paints the control on the screen now.
   virtual void Repaint() = 0;

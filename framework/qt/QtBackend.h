@@ -145,6 +145,9 @@ class ChildPeer : public ControlPeer {
     const QString caption = QString::fromStdString(control_.Caption());
     widget_->setText(caption);
     ReportMissingGlyphs(caption);
+    // Drawn anew for what the widget's own setters leave alone: a colour, a panel's bevels and
+    // alignment, or an unchanged text.
+    widget_->update();
   }
 
   void Repaint() override {

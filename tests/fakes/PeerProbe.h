@@ -46,6 +46,7 @@ struct Picture {
   std::uint32_t At(int X, int Y) const {
     return Pixels.at(static_cast<size_t>(Y) * static_cast<size_t>(Width) + static_cast<size_t>(X));
   }
+  bool operator==(const Picture&) const = default;
 };
 
 // The boxes the form's title bar shows.
@@ -61,6 +62,10 @@ std::string Title(const TForm& Form);
 std::string Text(const TControl& Control);
 // Draws the control on the screen now and reads it back.
 Picture Capture(const TControl& Control);
+// Lets the back end take what is pending, as its loop would, and reads the control back from
+// the screen. Unlike Capture it draws nothing afresh: a change the back end did not have drawn
+// is not on the screen yet, and this shows it as it was.
+Picture OnScreen(const TControl& Control);
 // The resolution the form is shown at: 96 where one design pixel is one screen pixel.
 int PixelsPerInch(const TForm& Form);
 // The character height of the font the control draws with: the cell height less the room

@@ -278,6 +278,90 @@ INSTANTIATE_TEST_SUITE_P(Panels, AlignmentTest,
                                            AlignmentCase{"taCenter", -1, -1, true}));
 
 // ---------------------------------------------------------------------------------------------
+// Changes made once the form is shown
+
+// What the probes read of a panel, its pixels as the screen shows them without a repaint.
+struct Seen {
+  peer_probe::Picture picture;
+  peer_probe::Bounds place;
+  std::string text;
+  int font_height;
+  bool bold;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen SeenOf(const TPanel& Panel) {
+  return {peer_probe::OnScreen(Panel), peer_probe::PlaceInParent(Panel), peer_probe::Text(Panel),
+          peer_probe::FontHeight(Panel), peer_probe::FontIsBold(Panel)};
+}
+
+// A display-like panel: its caption, trailing blank and all, at the left.
+const char* const kChangedPanel =
+    "    Width = 100\n    Height = 25\n    Caption = '0.000 '\n    Alignment = taLeftJustify\n";
+
+struct ChangeCase {
+  const char* name;
+  // The same result as set by the definition, after kChangedPanel.
+  const char* form_settings;
+  const char* panel_settings;
+  void (*change)(TProbeForm& Form);
+};
+
+class ChangeTest : public ShownForm<ChangeCase> {};
+
+// A property set on a shown form is on the screen once the back end's loop has turned, as the
+// definition would have shown it, without anything asking for a repaint.
+TEST_P(ChangeTest, ChangeOnAShownFormReachesTheScreen) {
+  const ChangeCase& c = GetParam();
+  const Seen designed =
+      SeenOf(*Show(c.form_settings, std::string(kChangedPanel) + c.panel_settings).Panel1);
+  TProbeForm& form = Show("", kChangedPanel);
+  const Seen before = SeenOf(*form.Panel1);
+  ASSERT_NE(before, designed) << "the change shows nothing";
+  c.change(form);
+  const Seen after = SeenOf(*form.Panel1);
+  EXPECT_EQ(after.place, designed.place);
+  EXPECT_EQ(after.text, designed.text);
+  EXPECT_EQ(after.font_height, designed.font_height);
+  EXPECT_EQ(after.bold, designed.bold);
+  EXPECT_TRUE(after.picture == designed.picture) << "the screen does not show the change";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, ChangeTest,
+    ::testing::Values(ChangeCase{"Color", "", "    Color = clBtnFace\n",
+                                 [](TProbeForm& f) { f.Panel1->SetColor(clBtnFace); }},
+                      // A colour the panel takes from the form follows the form's.
+                      ChangeCase{"ParentColor", "  Color = clBtnFace\n", "    ParentColor = True\n",
+                                 [](TProbeForm& f) {
+                                   f.Panel1->SetParentColor(true);
+                                   f.SetColor(clBtnFace);
+                                 }},
+                      ChangeCase{"Font", "", "    Font.Height = -16\n    Font.Style = [fsBold]\n",
+                                 [](TProbeForm& f) {
+                                   TFont font = f.Panel1->EffectiveFont();
+                                   font.Height = -16;
+                                   font.Style = fsBold;
+                                   f.Panel1->SetFont(font);
+                                 }},
+                      ChangeCase{"Caption", "", "    Caption = '12.345 '\n",
+                                 [](TProbeForm& f) { f.Panel1->SetCaption("12.345 "); }},
+                      ChangeCase{"Alignment", "", "    Alignment = taRightJustify\n",
+                                 [](TProbeForm& f) { f.Panel1->SetAlignment(taRightJustify); }},
+                      ChangeCase{"BevelOuter", "", "    BevelOuter = bvLowered\n",
+                                 [](TProbeForm& f) { f.Panel1->SetBevelOuter(bvLowered); }},
+                      ChangeCase{"BevelInner", "", "    BevelInner = bvRaised\n",
+                                 [](TProbeForm& f) { f.Panel1->SetBevelInner(bvRaised); }},
+                      ChangeCase{"BevelWidth", "", "    BevelWidth = 3\n",
+                                 [](TProbeForm& f) { f.Panel1->SetBevelWidth(3); }},
+                      ChangeCase{"BevelKind", "", "    BevelKind = bkTile\n",
+                                 [](TProbeForm& f) { f.Panel1->SetBevelKind(bkTile); }},
+                      ChangeCase{"Place", "",
+                                 "    Left = 30\n    Top = 40\n    Width = 120\n    Height = 30\n",
+                                 [](TProbeForm& f) { f.Panel1->SetBounds(30, 40, 120, 30); }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& param_info) { return param_info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
 // The display scale and the font
 
 class ScaleTest : public ShownForm<int> {};

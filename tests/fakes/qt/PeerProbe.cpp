@@ -77,13 +77,35 @@ std::string Text(const TControl& Control) {
   return Widget(Control)->property("text").toString().toStdString();
 }
 
-Picture Capture(const TControl& Control) {
-  const QImage image =
-      const_cast<QWidget*>(Widget(Control))->grab().toImage().convertToFormat(QImage::Format_RGB32);
+namespace {
+
+Picture PictureOf(const QPixmap& pixmap) {
+  const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
   Picture picture{image.width(), image.height(), {}};
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) picture.Pixels.push_back(image.pixel(x, y) & 0xFFFFFFu);
   return picture;
+}
+
+}  // namespace
+
+Picture Capture(const TControl& Control) {
+  return PictureOf(const_cast<QWidget*>(Widget(Control))->grab());
+}
+
+Picture OnScreen(const TControl& Control) {
+  const QWidget* widget = Widget(Control);
+  QWidget* window = widget->window();
+  // Exposed first, as a window the loop has shown; then its loop's turn, in which the repaints
+  // asked for are made and go to the window's backing store, which is the screen here.
+  QDeadlineTimer deadline(5000);
+  while (!window->windowHandle()->isExposed() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QDeadlineTimer turn(100);
+  while (!turn.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  const QPoint at = widget->mapTo(window, QPoint(0, 0));
+  return PictureOf(window->screen()->grabWindow(window->winId(), at.x(), at.y(), widget->width(),
+                                                widget->height()));
 }
 
 int PixelsPerInch(const TForm& Form) { return qRound(Ratio(Widget(Form)) * 96); }

@@ -67,9 +67,9 @@ std::string Title(const TForm& Form) { return Utf8(TextOf(Window(Form))); }
 
 std::string Text(const TControl& Control) { return Utf8(TextOf(Window(Control))); }
 
-Picture Capture(const TControl& Control) {
-  HWND window = Window(Control);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+namespace {
+
+Picture PictureOf(HWND window) {
   RECT client;
   GetClientRect(window, &client);
   Picture picture{client.right, client.bottom, {}};
@@ -83,6 +83,22 @@ Picture Capture(const TControl& Control) {
     }
   ReleaseDC(window, dc);
   return picture;
+}
+
+}  // namespace
+
+Picture Capture(const TControl& Control) {
+  HWND window = Window(Control);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  return PictureOf(window);
+}
+
+Picture OnScreen(const TControl& Control) {
+  HWND window = Window(Control);
+  // The paints the window and its neighbours were asked for, and no other: the loop would make
+  // them once no message waits.
+  RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  return PictureOf(window);
 }
 
 int PixelsPerInch(const TForm& Form) {
