@@ -72,6 +72,8 @@ int PixelsPerInch(const TForm& Form);
 // above the characters that the face leaves for accents.
 int FontHeight(const TControl& Control);
 bool FontIsBold(const TControl& Control);
+// How far a blank moves what follows it in the font the control draws with.
+int BlankWidth(const TControl& Control);
 
 // The native window of the form that has the keyboard focus, or null.
 void* FocusedHandle(const TForm& Form);

@@ -239,37 +239,62 @@ struct AlignmentCase {
   bool centred;
 };
 
+// Where a caption's ink is on a 100 x 25 panel, inside its one-pixel bevel and a pixel more.
+struct InkBounds {
+  int left, right, top, bottom;
+};
+
+InkBounds InkOf(const peer_probe::Picture& picture, std::uint32_t face) {
+  InkBounds ink{picture.Width, -1, picture.Height, -1};
+  for (int y = Px(2); y < Px(23); ++y)
+    for (int x = Px(2); x < Px(98); ++x)
+      if (picture.At(x, y) != face) {
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
+      }
+  return ink;
+}
+
+std::string CaptionedPanel(const std::string& caption, const char* alignment) {
+  return "    Width = 100\n    Height = 25\n    Caption = '" + caption +
+         "'\n    Alignment = " + alignment + "\n";
+}
+
 class AlignmentTest : public ShownForm<AlignmentCase> {};
 
 TEST_P(AlignmentTest, CaptionSitsByItsAlignmentAndIsCentredVertically) {
   const AlignmentCase& c = GetParam();
-  // A 100 x 25 panel: inside its one-pixel bevel, columns 1 to 98 and rows 1 to 23.
-  TProbeForm& form = Show("", std::string("    Width = 100\n    Height = 25\n    Caption = '88'\n"
-                                          "    Alignment = ") +
-                                  c.alignment + "\n");
-  const peer_probe::Picture picture = peer_probe::Capture(*form.Panel1);
-  const std::uint32_t face = Drawn(clWhite);
-  int left = picture.Width, right = -1, top = picture.Height, bottom = -1;
-  for (int y = Px(2); y < Px(23); ++y)
-    for (int x = Px(2); x < Px(98); ++x)
-      if (picture.At(x, y) != face) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  ASSERT_GE(right, left) << "no caption drawn";
+  TProbeForm& form = Show("", CaptionedPanel("88", c.alignment));
+  const InkBounds ink = InkOf(peer_probe::Capture(*form.Panel1), Drawn(clWhite));
+  ASSERT_GE(ink.right, ink.left) << "no caption drawn";
   if (c.near_left >= 0) {
-    EXPECT_LE(left, Px(c.near_left));
+    EXPECT_LE(ink.left, Px(c.near_left));
   }
   if (c.near_right >= 0) {
-    EXPECT_GE(right, Px(c.near_right));
+    EXPECT_GE(ink.right, Px(c.near_right));
   }
   // Centred within two design pixels, whatever the face's side bearings.
   if (c.centred) {
-    EXPECT_LE(std::abs(left + right - (Px(100) - 1)), Px(4)) << left << " to " << right;
+    EXPECT_LE(std::abs(ink.left + ink.right - (Px(100) - 1)), Px(4))
+        << ink.left << " to " << ink.right;
   }
-  EXPECT_LE(std::abs(top + bottom - (Px(25) - 1)), Px(4)) << top << " to " << bottom;
+  EXPECT_LE(std::abs(ink.top + ink.bottom - (Px(25) - 1)), Px(4))
+      << ink.top << " to " << ink.bottom;
+}
+
+// The display's caption ends in a blank, and that blank is what keeps its digits off the bevel:
+// right-justified, the same glyphs end one blank's width further left than they do without it.
+TEST_F(AlignmentTest, TrailingBlankIsAMarginOfOneBlank) {
+  TProbeForm& bare = Show("", CaptionedPanel("88", "taRightJustify"));
+  const int bare_right = InkOf(peer_probe::Capture(*bare.Panel1), Drawn(clWhite)).right;
+  TProbeForm& spaced = Show("", CaptionedPanel("88 ", "taRightJustify"));
+  const int spaced_right = InkOf(peer_probe::Capture(*spaced.Panel1), Drawn(clWhite)).right;
+  const int blank = peer_probe::BlankWidth(*spaced.Panel1);
+  ASSERT_GE(blank, Px(2)) << "a blank of no width proves nothing";
+  // To the pixel, as the glyphs are placed at a display scale.
+  EXPECT_NEAR(bare_right - spaced_right, blank, 1) << bare_right << " and " << spaced_right;
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, AlignmentTest,

@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -118,6 +119,11 @@ int FontHeight(const TControl& Control) {
 
 bool FontIsBold(const TControl& Control) {
   return QFontInfo(Widget(Control)->font()).weight() >= QFont::Bold;
+}
+
+int BlankWidth(const TControl& Control) {
+  return qRound(QFontMetricsF(Widget(Control)->font()).horizontalAdvance(QChar(' ')) *
+                Ratio(Widget(Control)));
 }
 
 void* FocusedHandle(const TForm& Form) { return Widget(Form)->focusWidget(); }

@@ -138,6 +138,18 @@ bool FontIsBold(const TControl& Control) {
   return font.lfWeight >= FW_BOLD;
 }
 
+int BlankWidth(const TControl& Control) {
+  HWND window = Window(Control);
+  HDC dc = GetDC(window);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  SIZE blank{};
+  GetTextExtentPoint32W(dc, L" ", 1, &blank);
+  SelectObject(dc, previous);
+  ReleaseDC(window, dc);
+  return blank.cx;
+}
+
 void* FocusedHandle(const TForm& Form) {
   HWND focused = GetFocus();
   return focused != nullptr && (focused == Window(Form) || IsChild(Window(Form), focused))
