@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -87,6 +88,12 @@ void RequestClose(const TForm& Form);
 bool ClosingEndsTheLoop(const TForm& Form);
 // Whether the control's native window is on the screen.
 bool IsShown(const TControl& Control);
+
+// The name a screen reader reads for the control now, in UTF-8.
+std::string AccessibleName(const TControl& Control);
+// Runs Action and gives the texts announced to screen readers meanwhile by the form's controls,
+// in order: what a reader would speak of them, wherever its focus is.
+std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<void()>& Action);
 
 // What comes to a form while the back end holds the program (Backend.h's HoldWhile). Each is
 // queued for the back end, which takes it when its loop next turns:

@@ -156,6 +156,42 @@ bool ClosingEndsTheLoop(const TForm& Form) {
 
 bool IsShown(const TControl& Control) { return Widget(Control)->isVisible(); }
 
+std::string AccessibleName(const TControl& Control) {
+  QAccessibleInterface* accessible =
+      QAccessible::queryAccessibleInterface(const_cast<QWidget*>(Widget(Control)));
+  return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : std::string();
+}
+
+namespace {
+
+// Records the name of each notification of a form as it is shown: being shown is what a screen
+// reader speaks (Qt tells the reader of each show; the offscreen platform has no reader to tell).
+class NotificationRecorder : public QObject {
+ public:
+  explicit NotificationRecorder(const QWidget* form) {
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+      if (accessible != nullptr && accessible->role() == QAccessible::Notification)
+        widget->installEventFilter(this);
+    }
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      shown.push_back(
+          QAccessible::queryAccessibleInterface(watched)->text(QAccessible::Name).toStdString());
+    return false;
+  }
+  std::vector<std::string> shown;
+};
+
+}  // namespace
+
+std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<void()>& Action) {
+  NotificationRecorder recorder(Widget(Form));
+  Action();
+  return recorder.shown;
+}
+
 namespace {
 
 QWindow* WindowOf(const TControl& Control) { return Widget(Control)->window()->windowHandle(); }

@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <thread>
+#include <utility>
 
 #include "Backend.h"
+#include "Win32Accessibility.h"
 #include "win32/WindowQueries.h"
 
 namespace peer_probe {
@@ -190,6 +192,43 @@ bool ClosingEndsTheLoop(const TForm& Form) {
 }
 
 bool IsShown(const TControl& Control) { return IsWindowVisible(Window(Control)) != FALSE; }
+
+namespace {
+
+// A screen reader reads the name the back end marked the window with, and the window text where
+// it marked none. The marks are read as the back end asked for them: Wine refuses them.
+std::string NameOf(HWND window) { return Utf8(win32::MarkedName(window).value_or(TextOf(window))); }
+
+// Raised by a live region whose content changed (named by the headers only for Windows 8 on).
+constexpr DWORD kLiveRegionChanged = 0x8019;
+
+HWND announcing_form = nullptr;
+std::vector<std::string> announced;
+
+void CALLBACK RecordAnnouncement(HWINEVENTHOOK /*Hook*/, DWORD /*Event*/, HWND Window, LONG Object,
+                                 LONG Child, DWORD /*Thread*/, DWORD /*Time*/) {
+  if (Object == OBJID_CLIENT && Child == CHILDID_SELF && IsChild(announcing_form, Window))
+    announced.push_back(NameOf(Window));
+}
+
+}  // namespace
+
+std::string AccessibleName(const TControl& Control) { return NameOf(Window(Control)); }
+
+std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<void()>& Action) {
+  // A reader hears a live region when it says its content changed, and reads its name then.
+  announcing_form = Window(Form);
+  const HWINEVENTHOOK hook =
+      SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr, RecordAnnouncement,
+                      GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  Action();
+  // Out-of-context events come to this thread as it next looks at its messages.
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+  if (hook != nullptr) UnhookWinEvent(hook);
+  announcing_form = nullptr;
+  return std::exchange(announced, {});
+}
 
 namespace {
 
