@@ -91,8 +91,9 @@ bool IsShown(const TControl& Control);
 
 // The name a screen reader reads for the control now, in UTF-8.
 std::string AccessibleName(const TControl& Control);
-// Runs Action and gives the texts announced to screen readers meanwhile by the form's controls,
-// in order: what a reader would speak of them, wherever its focus is.
+// Runs Action and gives the texts announced to screen readers meanwhile by the controls the
+// form's window holds when it starts, in order: what a reader would speak of them, wherever its
+// focus is.
 std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<void()>& Action);
 
 // What comes to a form while the back end holds the program (Backend.h's HoldWhile). Each is

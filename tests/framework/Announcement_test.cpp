@@ -62,7 +62,8 @@ class AnnouncementTest : public ::testing::Test {
   void TearDown() override { form_.reset(); }
 
   void Run(const std::vector<Step>& steps) {
-    // The announcements are those of the form's window, which the first show makes.
+    // What the controls announce is read from the form's window, which the first show would
+    // make only in the middle of its step.
     form_->CreatePeer();
     for (const Step& step : steps) {
       SCOPED_TRACE(step.what);
