@@ -97,13 +97,12 @@ Picture Capture(const TControl& Control) {
 Picture OnScreen(const TControl& Control) {
   const QWidget* widget = Widget(Control);
   QWidget* window = widget->window();
-  // Exposed first, as a window the loop has shown; then its loop's turn, in which the repaints
-  // asked for are made and go to the window's backing store, which is the screen here.
+  // Exposed first, as a window the loop has shown; then one turn of the loop, in which the
+  // repaints asked for (posted update requests) are made and go to the screen.
   QDeadlineTimer deadline(5000);
   while (!window->windowHandle()->isExposed() && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  QDeadlineTimer turn(100);
-  while (!turn.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QCoreApplication::processEvents();
   const QPoint at = widget->mapTo(window, QPoint(0, 0));
   return PictureOf(window->screen()->grabWindow(window->winId(), at.x(), at.y(), widget->width(),
                                                 widget->height()));
