@@ -289,6 +289,8 @@ class TForm : public TWinControl {
   int ClientHeight() const { return client_height_; }
   void SetClientSize(int AWidth, int AHeight);
 
+  // BorderIcons is taken when the form's window is made, at its first show, and Position when
+  // the window is placed as it is shown: changed on a shown form, neither changes the screen.
   TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
   TPosition Position = poDefault;
 
