@@ -10,7 +10,8 @@
 //
 // Peers are the native windows behind controls: the shared code creates them when a form is
 // shown, children in tab order, and tells them to Sync whenever a property changes. What a
-// form's frame and a panel look like is decided in Appearance.h; a peer shows just that.
+// form's frame and a panel look like is decided in Appearance.h, and what screen readers hear of
+// a panel's caption in Announcement.h; a peer carries out just that.
 #pragma once
 
 #include <functional>
@@ -30,7 +31,8 @@ class ControlPeer {
   virtual ~ControlPeer() = default;
 
   virtual void* Handle() const = 0;
-  // Takes the control's current properties (bounds, caption, colour, font).
+  // Takes the control's current properties (bounds, caption, colour, font, and a panel's
+  // bevels and alignment), and has the control drawn anew with them.
   virtual void Sync() = 0;
   // Paints the control on the screen now.
   virtual void Repaint() = 0;

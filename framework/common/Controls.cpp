@@ -97,6 +97,31 @@ void TButton::CreatePeer() { SetPeer(backend::NewButtonPeer(*this)); }
 
 TPanel::TPanel(TComponent* AOwner) : TControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
+void TPanel::SetAlignment(TAlignment Value) {
+  alignment_ = Value;
+  Changed();
+}
+
+void TPanel::SetBevelOuter(TBevelCut Value) {
+  bevel_outer_ = Value;
+  Changed();
+}
+
+void TPanel::SetBevelInner(TBevelCut Value) {
+  bevel_inner_ = Value;
+  Changed();
+}
+
+void TPanel::SetBevelWidth(int Value) {
+  bevel_width_ = Value;
+  Changed();
+}
+
+void TPanel::SetBevelKind(TBevelKind Value) {
+  bevel_kind_ = Value;
+  Changed();
+}
+
 void TPanel::CreatePeer() { SetPeer(backend::NewPanelPeer(*this)); }
 
 // ---------------------------------------------------------------------------------------------

@@ -273,14 +273,14 @@ const Rule<TButton> kButtonRules[] = {
 
 const Rule<TPanel> kPanelRules[] = {
     {"Alignment",
-     [](TPanel& p, const Setting& s) { p.Alignment = s.Enumeration<TAlignment>(kAlignments); }},
+     [](TPanel& p, const Setting& s) { p.SetAlignment(s.Enumeration<TAlignment>(kAlignments)); }},
     {"BevelOuter",
-     [](TPanel& p, const Setting& s) { p.BevelOuter = s.Enumeration<TBevelCut>(kBevelCuts); }},
+     [](TPanel& p, const Setting& s) { p.SetBevelOuter(s.Enumeration<TBevelCut>(kBevelCuts)); }},
     {"BevelInner",
-     [](TPanel& p, const Setting& s) { p.BevelInner = s.Enumeration<TBevelCut>(kBevelCuts); }},
-    {"BevelWidth", [](TPanel& p, const Setting& s) { p.BevelWidth = s.Integer(1); }},
+     [](TPanel& p, const Setting& s) { p.SetBevelInner(s.Enumeration<TBevelCut>(kBevelCuts)); }},
+    {"BevelWidth", [](TPanel& p, const Setting& s) { p.SetBevelWidth(s.Integer(1)); }},
     {"BevelKind",
-     [](TPanel& p, const Setting& s) { p.BevelKind = s.Enumeration<TBevelKind>(kBevelKinds); }},
+     [](TPanel& p, const Setting& s) { p.SetBevelKind(s.Enumeration<TBevelKind>(kBevelKinds)); }},
     // Checked and dropped: a panel always paints its own colour (see ParentColor).
     {"ParentBackground",
      [](TPanel&, const Setting& s) { s.Require(false, "a panel paints its own colour"); }},

@@ -218,12 +218,27 @@ class TButton : public TControl {
 class TPanel : public TControl {
  public:
   explicit TPanel(TComponent* AOwner);
-  TAlignment Alignment = taCenter;
-  TBevelCut BevelOuter = bvRaised;
-  TBevelCut BevelInner = bvNone;
-  int BevelWidth = 1;
-  TBevelKind BevelKind = bkNone;
+
+  // Read as fields; changed through their setters, which show the change.
+  const TAlignment& Alignment = alignment_;
+  const TBevelCut& BevelOuter = bevel_outer_;
+  const TBevelCut& BevelInner = bevel_inner_;
+  const int& BevelWidth = bevel_width_;
+  const TBevelKind& BevelKind = bevel_kind_;
+  void SetAlignment(TAlignment Value);
+  void SetBevelOuter(TBevelCut Value);
+  void SetBevelInner(TBevelCut Value);
+  void SetBevelWidth(int Value);
+  void SetBevelKind(TBevelKind Value);
+
   void CreatePeer() override;
+
+ private:
+  TAlignment alignment_ = taCenter;
+  TBevelCut bevel_outer_ = bvRaised;
+  TBevelCut bevel_inner_ = bvNone;
+  int bevel_width_ = 1;
+  TBevelKind bevel_kind_ = bkNone;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -274,6 +289,8 @@ class TForm : public TWinControl {
   int ClientHeight() const { return client_height_; }
   void SetClientSize(int AWidth, int AHeight);
 
+  // BorderIcons is taken when the form's window is made, at its first show, and Position when
+  // the window is placed as it is shown: changed on a shown form, neither changes the screen.
   TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
   TPosition Position = poDefault;
 

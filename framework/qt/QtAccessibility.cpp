@@ -28,6 +28,13 @@ class Announcer : public QWidget {
     hide();  // until there is something to say
   }
   QString text;
+
+ protected:
+  void hideEvent(QHideEvent* /*event*/) override {
+    // Hidden with its window, it stays hidden when the window is shown again: shown with it, it
+    // would say its text a second time, and the text may be old by then.
+    if (!isHidden()) hide();
+  }
 };
 
 // A widget of ours as the role it is given, named by its text: a label's, an announcer's, or

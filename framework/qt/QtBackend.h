@@ -17,8 +17,8 @@
 //    variant where the desktop portal prefers dark, followed while the program runs.
 //  - TButton: QPushButton; clicked -> Click(). Space clicks the focused button.
 //  - TPanel: a QLabel underneath that paints the look of Appearance.h itself; screen readers
-//    see it as the status bar, named by its caption, and hear each new caption once the form is
-//    shown, announced as a notification (QtAccessibility.cpp). The form is a frame to them.
+//    see it as the status bar, named by its caption, and hear each caption that Announcement.h
+//    calls news, announced as a notification (QtAccessibility.cpp). The form is a frame to them.
 //  - Keyboard: focus to the first control in tab order when shown; Tab follows the tab order.
 //  - The loop ends only when the main form closes (not when the last window does).
 //  - Format settings from LC_ALL, LC_NUMERIC or LANG, read at start-up (the C library's data for
@@ -145,6 +145,9 @@ class ChildPeer : public ControlPeer {
     const QString caption = QString::fromStdString(control_.Caption());
     widget_->setText(caption);
     ReportMissingGlyphs(caption);
+    // Drawn anew for what the widget's own setters leave alone: a colour, a panel's bevels and
+    // alignment, or an unchanged text.
+    widget_->update();
   }
 
   void Repaint() override {

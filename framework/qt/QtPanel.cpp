@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTextOption>
 
+#include "Announcement.h"
 #include "Appearance.h"
 #include "Contrast.h"
 #include "QtBackend.h"
@@ -74,30 +75,30 @@ class PanelWidget : public QLabel {
   const TPanel& panel_;
 };
 
-// The panel's peer: the label, and beside it the announcer that tells screen readers each new
-// caption once the form is on the screen.
+// The panel's peer: the label, named by its text, and beside it the announcer that tells screen
+// readers each caption that Announcement.h calls news.
 class PanelPeer : public ChildPeer<PanelWidget> {
  public:
   PanelPeer(TPanel& panel, PanelWidget* widget)
-      : ChildPeer(panel, widget), label_(widget), announcer_(NewAnnouncer(ParentWidget(panel))) {
+      : ChildPeer(panel, widget),
+        panel_(panel),
+        label_(widget),
+        announcer_(NewAnnouncer(ParentWidget(panel))) {
     ExposeAs(widget, QAccessible::StatusBar);  // what a screen reader's status-bar command reads
   }
   ~PanelPeer() override { delete announcer_.data(); }
 
   void Sync() override {
-    ChildPeer::Sync();
+    ChildPeer::Sync();  // the label's text, and so the accessible name, is the caption
     if (label_ == nullptr || announcer_ == nullptr) return;
-    const QString caption = label_->text();
-    // A caption set before the form is shown is read with the form; one that only repeats what
-    // was said (a font or colour change) is not said again.
-    if (caption != announced_ && label_->window()->isVisible()) Announce(announcer_, caption);
-    announced_ = caption;
+    if (news_.IsNews(panel_)) Announce(announcer_, label_->text());
   }
 
  private:
+  const TPanel& panel_;
   QPointer<PanelWidget> label_;
   QPointer<QWidget> announcer_;
-  QString announced_;
+  announcement::CaptionNews news_;
 };
 
 }  // namespace

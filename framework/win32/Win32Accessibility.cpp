@@ -3,6 +3,8 @@
 
 #include <oleacc.h>
 
+#include <map>
+
 #include "Win32Backend.h"
 
 namespace win32 {
@@ -88,10 +90,15 @@ VARIANT Int32(LONG Value) {
 // The window's own accessible object, not its frame (OBJID_WINDOW).
 constexpr DWORD kClient = static_cast<DWORD>(OBJID_CLIENT);
 
+// The name each marked window was given, as asked for: marks come off only where they were put.
+std::map<HWND, std::wstring>& MarkedNames() {
+  static std::map<HWND, std::wstring> names;
+  return names;
+}
+
 }  // namespace
 
-void ShowInLiveRegion(HWND Window, const std::wstring& Text) {
-  if (!IsWindowVisible(Window)) return;  // nothing to say about what is not on the screen
+void AnnounceLiveRegion(HWND Window, const std::wstring& Text) {
   if (IAccPropServices* services = Services(true)) {
     // Each mark is worth having on its own, so a refused one does not stop the others. The name
     // is given outright: the standard accessible object of a window class that Windows does not
@@ -100,16 +107,29 @@ void ShowInLiveRegion(HWND Window, const std::wstring& Text) {
     services->SetHwndProp(Window, kClient, CHILDID_SELF, kRoleProperty,
                           Int32(ROLE_SYSTEM_STATICTEXT));
     services->SetHwndPropStr(Window, kClient, CHILDID_SELF, kNameProperty, Text.c_str());
+    MarkedNames()[Window] = Text;
   }
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Window, OBJID_CLIENT, CHILDID_SELF);
   NotifyWinEvent(kLiveRegionChanged, Window, OBJID_CLIENT, CHILDID_SELF);
 }
 
+void NameLiveRegion(HWND Window, const std::wstring& Text) {
+  const auto marked = MarkedNames().find(Window);
+  if (marked == MarkedNames().end() || marked->second == Text) return;
+  Services(false)->SetHwndPropStr(Window, kClient, CHILDID_SELF, kNameProperty, Text.c_str());
+  marked->second = Text;
+}
+
 void UnmarkLiveRegion(HWND Window) {
-  IAccPropServices* services = Services(false);
-  if (services == nullptr) return;
+  if (MarkedNames().erase(Window) == 0) return;
   const MSAAPROPID marks[] = {kLiveSettingProperty, kRoleProperty, kNameProperty};
-  services->ClearHwndProps(Window, kClient, CHILDID_SELF, marks, 3);
+  Services(false)->ClearHwndProps(Window, kClient, CHILDID_SELF, marks, 3);
+}
+
+std::optional<std::wstring> MarkedName(HWND Window) {
+  const auto marked = MarkedNames().find(Window);
+  if (marked == MarkedNames().end()) return std::nullopt;
+  return marked->second;
 }
 
 }  // namespace win32

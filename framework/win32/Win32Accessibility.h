@@ -3,17 +3,26 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace win32 {
 
-// While Window is on the screen: marks it as a polite live region whose accessible object is
-// static text named Text, where the system offers accessibility annotations (oleacc's property
-// services; elsewhere it stays a plain window whose name is its window text), and tells screen
-// readers that its name and content changed, so that they speak Text at once.
-void ShowInLiveRegion(HWND Window, const std::wstring& Text);
+// Marks Window as a polite live region whose accessible object is static text named Text, where
+// the system offers accessibility annotations (oleacc's property services; elsewhere it stays a
+// plain window whose name is its window text), and tells screen readers that its name and
+// content changed, so that they speak Text at once.
+void AnnounceLiveRegion(HWND Window, const std::wstring& Text);
+
+// Names Window Text without a word to screen readers: where it is marked, its mark gives it the
+// name; elsewhere its name is its window text, which the caller made Text.
+void NameLiveRegion(HWND Window, const std::wstring& Text);
 
 // Takes any marks off before the window is destroyed: a later window may get the same handle.
 void UnmarkLiveRegion(HWND Window);
+
+// The name Window was last marked with, as this back end asked for it (also where the system
+// refused the mark, as Wine's annotation services do), or nothing where it was never marked.
+std::optional<std::wstring> MarkedName(HWND Window);
 
 }  // namespace win32

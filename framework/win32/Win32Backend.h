@@ -15,8 +15,9 @@
 //    WM_COMMAND's BN_CLICKED names the button by it -> Click().
 //  - TPanel: a window class of ours ("TPanel") painting the look of Appearance.h and the
 //    caption; its window text is its caption, so WM_GETTEXT reads the display. It is a polite
-//    live region of static text for screen readers (Win32Accessibility.h): each new caption
-//    shown is its accessible name and raises the name-change and live-region-changed WinEvents.
+//    live region of static text for screen readers (Win32Accessibility.h), named by its caption;
+//    each caption that Announcement.h calls news raises the name-change and live-region-changed
+//    WinEvents.
 //  - Keyboard like a dialog: IsDialogMessageW in the loop, focus to the first tab stop on
 //    activation, Enter clicks the focused button.
 //  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again ("." for an absurd

@@ -1,5 +1,6 @@
 // The Win32 panel: a window class of ours that paints its edge, bevels and caption, and tells
 // screen readers of each new caption.
+#include "Announcement.h"
 #include "Appearance.h"
 #include "Contrast.h"
 #include "Scaling.h"
@@ -44,12 +45,13 @@ class PanelWindow : public backend::ControlPeer {
   void Sync() override {
     SyncChild(window_.Get(), panel_, font_);
     InvalidateRect(window_.Get(), nullptr, FALSE);
-    // Screen readers hear of a new caption, not of a new place or font.
-    std::wstring caption = Widen(panel_.Caption());
-    if (caption != announced_) {
-      announced_ = std::move(caption);
-      ShowInLiveRegion(window_.Get(), announced_);
-    }
+    // The accessible name is the caption, and screen readers hear of the captions that
+    // Announcement.h calls news.
+    const std::wstring caption = Widen(panel_.Caption());
+    if (news_.IsNews(panel_))
+      AnnounceLiveRegion(window_.Get(), caption);
+    else
+      NameLiveRegion(window_.Get(), caption);
   }
 
   void Repaint() override { RepaintNow(window_.Get()); }
@@ -97,7 +99,7 @@ class PanelWindow : public backend::ControlPeer {
   TPanel& panel_;
   OwnedWindow window_;
   NativeFont font_;
-  std::wstring announced_;  // the caption screen readers were last told of
+  announcement::CaptionNews news_;
 };
 
 }  // namespace

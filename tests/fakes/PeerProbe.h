@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,6 +47,7 @@ struct Picture {
   std::uint32_t At(int X, int Y) const {
     return Pixels.at(static_cast<size_t>(Y) * static_cast<size_t>(Width) + static_cast<size_t>(X));
   }
+  bool operator==(const Picture&) const = default;
 };
 
 // The boxes the form's title bar shows.
@@ -61,12 +63,18 @@ std::string Title(const TForm& Form);
 std::string Text(const TControl& Control);
 // Draws the control on the screen now and reads it back.
 Picture Capture(const TControl& Control);
+// Lets the back end take what is pending, as its loop would, and reads the control back from
+// the screen. Unlike Capture it draws nothing afresh: a change the back end did not have drawn
+// is not on the screen yet, and this shows it as it was.
+Picture OnScreen(const TControl& Control);
 // The resolution the form is shown at: 96 where one design pixel is one screen pixel.
 int PixelsPerInch(const TForm& Form);
 // The character height of the font the control draws with: the cell height less the room
 // above the characters that the face leaves for accents.
 int FontHeight(const TControl& Control);
 bool FontIsBold(const TControl& Control);
+// How far a blank moves what follows it in the font the control draws with.
+int BlankWidth(const TControl& Control);
 
 // The native window of the form that has the keyboard focus, or null.
 void* FocusedHandle(const TForm& Form);
@@ -80,6 +88,13 @@ void RequestClose(const TForm& Form);
 bool ClosingEndsTheLoop(const TForm& Form);
 // Whether the control's native window is on the screen.
 bool IsShown(const TControl& Control);
+
+// The name a screen reader reads for the control now, in UTF-8.
+std::string AccessibleName(const TControl& Control);
+// Runs Action and gives the texts announced to screen readers meanwhile by the controls the
+// form's window holds when it starts, in order: what a reader would speak of them, wherever its
+// focus is.
+std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<void()>& Action);
 
 // What comes to a form while the back end holds the program (Backend.h's HoldWhile). Each is
 // queued for the back end, which takes it when its loop next turns:

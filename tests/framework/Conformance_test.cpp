@@ -74,7 +74,7 @@ class ShownForm : public ::testing::TestWithParam<Case> {
     if (known != drawn_.end()) return known->second;
     TPanel sample(form_.get());
     sample.SetParent(form_.get());
-    sample.BevelOuter = bvNone;
+    sample.SetBevelOuter(bvNone);
     sample.SetBounds(150, 60, 8, 8);
     sample.SetColor(Color);
     sample.CreatePeer();
@@ -239,43 +239,152 @@ struct AlignmentCase {
   bool centred;
 };
 
+// Where a caption's ink is on a 100 x 25 panel, inside its one-pixel bevel and a pixel more.
+struct InkBounds {
+  int left, right, top, bottom;
+};
+
+InkBounds InkOf(const peer_probe::Picture& picture, std::uint32_t face) {
+  InkBounds ink{picture.Width, -1, picture.Height, -1};
+  for (int y = Px(2); y < Px(23); ++y)
+    for (int x = Px(2); x < Px(98); ++x)
+      if (picture.At(x, y) != face) {
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
+      }
+  return ink;
+}
+
+std::string CaptionedPanel(const std::string& caption, const char* alignment) {
+  return "    Width = 100\n    Height = 25\n    Caption = '" + caption +
+         "'\n    Alignment = " + alignment + "\n";
+}
+
 class AlignmentTest : public ShownForm<AlignmentCase> {};
 
 TEST_P(AlignmentTest, CaptionSitsByItsAlignmentAndIsCentredVertically) {
   const AlignmentCase& c = GetParam();
-  // A 100 x 25 panel: inside its one-pixel bevel, columns 1 to 98 and rows 1 to 23.
-  TProbeForm& form = Show("", std::string("    Width = 100\n    Height = 25\n    Caption = '88'\n"
-                                          "    Alignment = ") +
-                                  c.alignment + "\n");
-  const peer_probe::Picture picture = peer_probe::Capture(*form.Panel1);
-  const std::uint32_t face = Drawn(clWhite);
-  int left = picture.Width, right = -1, top = picture.Height, bottom = -1;
-  for (int y = Px(2); y < Px(23); ++y)
-    for (int x = Px(2); x < Px(98); ++x)
-      if (picture.At(x, y) != face) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  ASSERT_GE(right, left) << "no caption drawn";
+  TProbeForm& form = Show("", CaptionedPanel("88", c.alignment));
+  const InkBounds ink = InkOf(peer_probe::Capture(*form.Panel1), Drawn(clWhite));
+  ASSERT_GE(ink.right, ink.left) << "no caption drawn";
   if (c.near_left >= 0) {
-    EXPECT_LE(left, Px(c.near_left));
+    EXPECT_LE(ink.left, Px(c.near_left));
   }
   if (c.near_right >= 0) {
-    EXPECT_GE(right, Px(c.near_right));
+    EXPECT_GE(ink.right, Px(c.near_right));
   }
   // Centred within two design pixels, whatever the face's side bearings.
   if (c.centred) {
-    EXPECT_LE(std::abs(left + right - (Px(100) - 1)), Px(4)) << left << " to " << right;
+    EXPECT_LE(std::abs(ink.left + ink.right - (Px(100) - 1)), Px(4))
+        << ink.left << " to " << ink.right;
   }
-  EXPECT_LE(std::abs(top + bottom - (Px(25) - 1)), Px(4)) << top << " to " << bottom;
+  EXPECT_LE(std::abs(ink.top + ink.bottom - (Px(25) - 1)), Px(4))
+      << ink.top << " to " << ink.bottom;
+}
+
+// The display's caption ends in a blank, and that blank is what keeps its digits off the bevel:
+// right-justified, the same glyphs end one blank's width further left than they do without it.
+TEST_F(AlignmentTest, TrailingBlankIsAMarginOfOneBlank) {
+  TProbeForm& bare = Show("", CaptionedPanel("88", "taRightJustify"));
+  const int bare_right = InkOf(peer_probe::Capture(*bare.Panel1), Drawn(clWhite)).right;
+  TProbeForm& spaced = Show("", CaptionedPanel("88 ", "taRightJustify"));
+  const int spaced_right = InkOf(peer_probe::Capture(*spaced.Panel1), Drawn(clWhite)).right;
+  const int blank = peer_probe::BlankWidth(*spaced.Panel1);
+  ASSERT_GE(blank, Px(2)) << "a blank of no width proves nothing";
+  // To the pixel, as the glyphs are placed at a display scale.
+  EXPECT_NEAR(bare_right - spaced_right, blank, 1) << bare_right << " and " << spaced_right;
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, AlignmentTest,
                          ::testing::Values(AlignmentCase{"taLeftJustify", 4, -1, false},
                                            AlignmentCase{"taRightJustify", -1, 95, false},
                                            AlignmentCase{"taCenter", -1, -1, true}));
+
+// ---------------------------------------------------------------------------------------------
+// Changes made once the form is shown
+
+// What the probes read of a panel, its pixels as the screen shows them without a repaint.
+struct Seen {
+  peer_probe::Picture picture;
+  peer_probe::Bounds place;
+  std::string text;
+  int font_height;
+  bool bold;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen SeenOf(const TPanel& Panel) {
+  return {peer_probe::OnScreen(Panel), peer_probe::PlaceInParent(Panel), peer_probe::Text(Panel),
+          peer_probe::FontHeight(Panel), peer_probe::FontIsBold(Panel)};
+}
+
+// A display-like panel: its caption, trailing blank and all, at the left.
+const char* const kChangedPanel =
+    "    Width = 100\n    Height = 25\n    Caption = '0.000 '\n    Alignment = taLeftJustify\n";
+
+struct ChangeCase {
+  const char* name;
+  // The same result as set by the definition, after kChangedPanel.
+  const char* form_settings;
+  const char* panel_settings;
+  void (*change)(TProbeForm& Form);
+};
+
+class ChangeTest : public ShownForm<ChangeCase> {};
+
+// A property set on a shown form is on the screen once the back end's loop has turned, as the
+// definition would have shown it, without anything asking for a repaint.
+TEST_P(ChangeTest, ChangeOnAShownFormReachesTheScreen) {
+  const ChangeCase& c = GetParam();
+  const Seen designed =
+      SeenOf(*Show(c.form_settings, std::string(kChangedPanel) + c.panel_settings).Panel1);
+  TProbeForm& form = Show("", kChangedPanel);
+  const Seen before = SeenOf(*form.Panel1);
+  ASSERT_NE(before, designed) << "the change shows nothing";
+  c.change(form);
+  const Seen after = SeenOf(*form.Panel1);
+  EXPECT_EQ(after.place, designed.place);
+  EXPECT_EQ(after.text, designed.text);
+  EXPECT_EQ(after.font_height, designed.font_height);
+  EXPECT_EQ(after.bold, designed.bold);
+  EXPECT_TRUE(after.picture == designed.picture) << "the screen does not show the change";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, ChangeTest,
+    ::testing::Values(ChangeCase{"Color", "", "    Color = clBtnFace\n",
+                                 [](TProbeForm& f) { f.Panel1->SetColor(clBtnFace); }},
+                      // A colour the panel takes from the form follows the form's.
+                      ChangeCase{"ParentColor", "  Color = clBtnFace\n", "    ParentColor = True\n",
+                                 [](TProbeForm& f) {
+                                   f.Panel1->SetParentColor(true);
+                                   f.SetColor(clBtnFace);
+                                 }},
+                      ChangeCase{"Font", "", "    Font.Height = -16\n    Font.Style = [fsBold]\n",
+                                 [](TProbeForm& f) {
+                                   TFont font = f.Panel1->EffectiveFont();
+                                   font.Height = -16;
+                                   font.Style = fsBold;
+                                   f.Panel1->SetFont(font);
+                                 }},
+                      ChangeCase{"Caption", "", "    Caption = '12.345 '\n",
+                                 [](TProbeForm& f) { f.Panel1->SetCaption("12.345 "); }},
+                      ChangeCase{"Alignment", "", "    Alignment = taRightJustify\n",
+                                 [](TProbeForm& f) { f.Panel1->SetAlignment(taRightJustify); }},
+                      ChangeCase{"BevelOuter", "", "    BevelOuter = bvLowered\n",
+                                 [](TProbeForm& f) { f.Panel1->SetBevelOuter(bvLowered); }},
+                      ChangeCase{"BevelInner", "", "    BevelInner = bvRaised\n",
+                                 [](TProbeForm& f) { f.Panel1->SetBevelInner(bvRaised); }},
+                      ChangeCase{"BevelWidth", "", "    BevelWidth = 3\n",
+                                 [](TProbeForm& f) { f.Panel1->SetBevelWidth(3); }},
+                      ChangeCase{"BevelKind", "", "    BevelKind = bkTile\n",
+                                 [](TProbeForm& f) { f.Panel1->SetBevelKind(bkTile); }},
+                      ChangeCase{"Place", "",
+                                 "    Left = 30\n    Top = 40\n    Width = 120\n    Height = 30\n",
+                                 [](TProbeForm& f) { f.Panel1->SetBounds(30, 40, 120, 30); }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& param_info) { return param_info.param.name; });
 
 // ---------------------------------------------------------------------------------------------
 // The display scale and the font

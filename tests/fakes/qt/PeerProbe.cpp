@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -77,13 +78,34 @@ std::string Text(const TControl& Control) {
   return Widget(Control)->property("text").toString().toStdString();
 }
 
-Picture Capture(const TControl& Control) {
-  const QImage image =
-      const_cast<QWidget*>(Widget(Control))->grab().toImage().convertToFormat(QImage::Format_RGB32);
+namespace {
+
+Picture PictureOf(const QPixmap& pixmap) {
+  const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
   Picture picture{image.width(), image.height(), {}};
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) picture.Pixels.push_back(image.pixel(x, y) & 0xFFFFFFu);
   return picture;
+}
+
+}  // namespace
+
+Picture Capture(const TControl& Control) {
+  return PictureOf(const_cast<QWidget*>(Widget(Control))->grab());
+}
+
+Picture OnScreen(const TControl& Control) {
+  const QWidget* widget = Widget(Control);
+  QWidget* window = widget->window();
+  // Exposed first, as a window the loop has shown; then one turn of the loop, in which the
+  // repaints asked for (posted update requests) are made and go to the screen.
+  QDeadlineTimer deadline(5000);
+  while (!window->windowHandle()->isExposed() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QCoreApplication::processEvents();
+  const QPoint at = widget->mapTo(window, QPoint(0, 0));
+  return PictureOf(window->screen()->grabWindow(window->winId(), at.x(), at.y(), widget->width(),
+                                                widget->height()));
 }
 
 int PixelsPerInch(const TForm& Form) { return qRound(Ratio(Widget(Form)) * 96); }
@@ -96,6 +118,11 @@ int FontHeight(const TControl& Control) {
 
 bool FontIsBold(const TControl& Control) {
   return QFontInfo(Widget(Control)->font()).weight() >= QFont::Bold;
+}
+
+int BlankWidth(const TControl& Control) {
+  return qRound(QFontMetricsF(Widget(Control)->font()).horizontalAdvance(QChar(' ')) *
+                Ratio(Widget(Control)));
 }
 
 void* FocusedHandle(const TForm& Form) { return Widget(Form)->focusWidget(); }
@@ -127,6 +154,42 @@ bool ClosingEndsTheLoop(const TForm& Form) {
 }
 
 bool IsShown(const TControl& Control) { return Widget(Control)->isVisible(); }
+
+std::string AccessibleName(const TControl& Control) {
+  QAccessibleInterface* accessible =
+      QAccessible::queryAccessibleInterface(const_cast<QWidget*>(Widget(Control)));
+  return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : std::string();
+}
+
+namespace {
+
+// Records the name of each notification of a form as it is shown: being shown is what a screen
+// reader speaks (Qt tells the reader of each show; the offscreen platform has no reader to tell).
+class NotificationRecorder : public QObject {
+ public:
+  explicit NotificationRecorder(const QWidget* form) {
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+      if (accessible != nullptr && accessible->role() == QAccessible::Notification)
+        widget->installEventFilter(this);
+    }
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      shown.push_back(
+          QAccessible::queryAccessibleInterface(watched)->text(QAccessible::Name).toStdString());
+    return false;
+  }
+  std::vector<std::string> shown;
+};
+
+}  // namespace
+
+std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<void()>& Action) {
+  NotificationRecorder recorder(Widget(Form));
+  Action();
+  return recorder.shown;
+}
 
 namespace {
 

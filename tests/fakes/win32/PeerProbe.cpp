@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <thread>
+#include <utility>
 
 #include "Backend.h"
+#include "Win32Accessibility.h"
 #include "win32/WindowQueries.h"
 
 namespace peer_probe {
@@ -67,9 +69,9 @@ std::string Title(const TForm& Form) { return Utf8(TextOf(Window(Form))); }
 
 std::string Text(const TControl& Control) { return Utf8(TextOf(Window(Control))); }
 
-Picture Capture(const TControl& Control) {
-  HWND window = Window(Control);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+namespace {
+
+Picture PictureOf(HWND window) {
   RECT client;
   GetClientRect(window, &client);
   Picture picture{client.right, client.bottom, {}};
@@ -83,6 +85,22 @@ Picture Capture(const TControl& Control) {
     }
   ReleaseDC(window, dc);
   return picture;
+}
+
+}  // namespace
+
+Picture Capture(const TControl& Control) {
+  HWND window = Window(Control);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  return PictureOf(window);
+}
+
+Picture OnScreen(const TControl& Control) {
+  HWND window = Window(Control);
+  // The paints the window and its neighbours were asked for, and no other: the loop would make
+  // them once no message waits.
+  RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  return PictureOf(window);
 }
 
 int PixelsPerInch(const TForm& Form) {
@@ -120,6 +138,18 @@ bool FontIsBold(const TControl& Control) {
   const auto handle = reinterpret_cast<HFONT>(SendMessageW(Window(Control), WM_GETFONT, 0, 0));
   if (handle == nullptr || GetObjectW(handle, sizeof(font), &font) == 0) return false;
   return font.lfWeight >= FW_BOLD;
+}
+
+int BlankWidth(const TControl& Control) {
+  HWND window = Window(Control);
+  HDC dc = GetDC(window);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  SIZE blank{};
+  GetTextExtentPoint32W(dc, L" ", 1, &blank);
+  SelectObject(dc, previous);
+  ReleaseDC(window, dc);
+  return blank.cx;
 }
 
 void* FocusedHandle(const TForm& Form) {
@@ -162,6 +192,43 @@ bool ClosingEndsTheLoop(const TForm& Form) {
 }
 
 bool IsShown(const TControl& Control) { return IsWindowVisible(Window(Control)) != FALSE; }
+
+namespace {
+
+// A screen reader reads the name the back end marked the window with, and the window text where
+// it marked none. The marks are read as the back end asked for them: Wine refuses them.
+std::string NameOf(HWND window) { return Utf8(win32::MarkedName(window).value_or(TextOf(window))); }
+
+// Raised by a live region whose content changed (named by the headers only for Windows 8 on).
+constexpr DWORD kLiveRegionChanged = 0x8019;
+
+HWND announcing_form = nullptr;
+std::vector<std::string> announced;
+
+void CALLBACK RecordAnnouncement(HWINEVENTHOOK /*Hook*/, DWORD /*Event*/, HWND Window, LONG Object,
+                                 LONG Child, DWORD /*Thread*/, DWORD /*Time*/) {
+  if (Object == OBJID_CLIENT && Child == CHILDID_SELF && IsChild(announcing_form, Window))
+    announced.push_back(NameOf(Window));
+}
+
+}  // namespace
+
+std::string AccessibleName(const TControl& Control) { return NameOf(Window(Control)); }
+
+std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<void()>& Action) {
+  // A reader hears a live region when it says its content changed, and reads its name then.
+  announcing_form = Window(Form);
+  const HWINEVENTHOOK hook =
+      SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr, RecordAnnouncement,
+                      GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  Action();
+  // Out-of-context events come to this thread as it next looks at its messages.
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+  if (hook != nullptr) UnhookWinEvent(hook);
+  announcing_form = nullptr;
+  return std::exchange(announced, {});
+}
 
 namespace {
 
