@@ -263,6 +263,10 @@ void FinalizePlatform() {
   x_connection = nullptr;  // the application closes it
   delete application;
   application = nullptr;
+  // Qt's handler as it was before InitializePlatform: a next InitializePlatform in the same
+  // process (the tests make several) chains to it, not to ours.
+  qInstallMessageHandler(qt_messages);
+  qt_messages = nullptr;
 }
 
 void ReportError(const std::string& Message) {
