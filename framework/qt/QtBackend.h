@@ -26,8 +26,8 @@
 //    that locale where it is installed, from framework/linux/LocaleData.h, Qt's where not, "."
 //    for an absurd one); error reports on stderr; one sentence and exit code 1 where no display
 //    can be opened, the display goes away, or too few file descriptors are free to start;
-//    without the session bus where it does not answer the start's check, with one sentence
-//    (screen readers then reached through the accessibility bus the X display names);
+//    without the session bus, and so without screen readers and the portal, where it does not
+//    answer the start's check, with one sentence;
 //    through X11 in a Wayland session that has an X server drawing at the screens' full
 //    density, else natively on Wayland.
 //  - The tone's hold (QtHold.cpp): the tone sounds on a thread of its own while a local loop
@@ -104,10 +104,9 @@ void ReportMissingGlyphs(const QString& Text);
 void AfterFirstFrame(std::function<void()> Action);
 
 // Finds out within a bound whether the session bus answers, before Qt waits on it without one.
-// Where it does not, Qt is kept off it, and finds the accessibility bus by the X display where
-// the display names one; one sentence on standard error says what is not reached. It changes
-// the environment, so it runs before any other thread does. Whether the bus is to be used
-// (QtDesktop.cpp).
+// Where it does not, Qt is kept off it, and one sentence on standard error says what is not
+// reached. It changes the environment, so it runs before any other thread does. Whether the bus
+// is to be used (QtDesktop.cpp).
 bool UseSessionBusIfItAnswers();
 
 // The desktop portal's values of the colour scheme.

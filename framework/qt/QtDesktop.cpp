@@ -42,34 +42,6 @@ constexpr int kPortalWaitMs = 40;
 // under a millisecond, a loaded one in a few.
 constexpr std::chrono::milliseconds kSessionBusBound{250};
 
-// The accessibility bus that the X display's root window names (at-spi's launcher sets it), or
-// nothing. Qt reads it only once it has reached the session bus.
-QByteArray AccessibilityBusOfTheDisplay() {
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) return {};
-  int screen_number = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
-  QByteArray address;
-  if (xcb_connection_has_error(connection) == 0) {
-    xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screen_number && screen.rem > 0; ++i) xcb_screen_next(&screen);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, 10, "AT_SPI_BUS"), nullptr);
-    if (screen.rem > 0 && atom != nullptr && atom->atom != XCB_ATOM_NONE) {
-      xcb_get_property_reply_t* property = xcb_get_property_reply(
-          connection,
-          xcb_get_property(connection, 0, screen.data->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
-          nullptr);
-      if (property != nullptr)
-        address = QByteArray(static_cast<const char*>(xcb_get_property_value(property)),
-                             xcb_get_property_value_length(property));
-      std::free(property);
-    }
-    std::free(atom);
-  }
-  xcb_disconnect(connection);
-  return address;
-}
-
 // The value of a Read reply: the portal's interface wraps it in a variant, and older portals
 // wrap that once more.
 std::optional<uint> SchemeOf(const QDBusMessage& reply) {
@@ -227,18 +199,13 @@ void FollowDesktopColorScheme() {
 bool UseSessionBusIfItAnswers() {
   if (linuxsys::CheckSessionBus(kSessionBusBound) != linuxsys::SessionBus::kSilent) return true;
   // An address that no transport has, so that the D-Bus library fails at once on it rather than
-  // start a bus of its own, as it would without one.
+  // start a bus of its own, as it would without one. Screen readers are not reached then: Qt
+  // asks the session bus for the accessibility bus, and is told of one where it is named
+  // otherwise (AT_SPI_BUS_ADDRESS) too early to register with it.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-  // Qt looks for the accessibility bus on the session bus unless it is told where it is.
-  if (qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS"))
-    if (const QByteArray address = AccessibilityBusOfTheDisplay(); !address.isEmpty())
-      qputenv("AT_SPI_BUS_ADDRESS", address);
-  const bool readers = !qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS");
-  ReportError(readers ? "the session bus does not answer; the program starts without it, so the "
-                        "desktop's dark or light preference is not followed."
-                      : "the session bus does not answer; the program starts without it, so "
-                        "screen readers are not reached and the desktop's dark or light "
-                        "preference is not followed.");
+  ReportError(
+      "the session bus does not answer; the program starts without it, so screen readers are "
+      "not reached and the desktop's dark or light preference is not followed.");
   return false;
 }
 
