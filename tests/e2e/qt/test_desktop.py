@@ -11,6 +11,7 @@ import portal
 from test_dark_theme import READABLE, contrast, luminance
 
 LIGHT_WINDOW = (0xEF, 0xEF, 0xEF)  # Qt's default light look
+SHOWN_WITHIN = 1.0  # seconds from launch to the window, as under a session bus that is stuck
 
 
 class Desktop(harness.SessionTest):
@@ -80,8 +81,14 @@ class Desktop(harness.SessionTest):
     def test_a_stuck_portal_holds_the_window_only_briefly_and_a_late_one_is_followed(self):
         silent = portal.Portal(self, portal.PREFER_DARK, silent=True)
         started = time.monotonic()
-        program = self.launch().ready()
-        print(f"\nshown {time.monotonic() - started:.2f} s after launch, under a stuck portal")
+        program = self.launch()
+        program.window()
+        shown = time.monotonic() - started
+        print(f"\nshown {shown:.2f} s after launch, under a stuck portal", flush=True)
+        # The window waits 40 ms for the portal at most; the rest is room for a loaded machine.
+        # Waiting as long as D-Bus lets a call wait would take 25 s.
+        self.assertLess(shown, SHOWN_WITHIN)
+        program.ready()
         self.assertEqual(self.window_colour(program), LIGHT_WINDOW)
         # The stuck portal goes, and one that answers takes its place: the program asks it.
         silent.stop()
