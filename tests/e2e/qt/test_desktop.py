@@ -14,6 +14,30 @@ LIGHT_WINDOW = (0xEF, 0xEF, 0xEF)  # Qt's default light look
 SHOWN_WITHIN = 1.0  # seconds from launch to the window, as under a session bus that is stuck
 
 
+# KDE's two Breeze colour schemes, as much of each as a Qt program reads from kdeglobals.
+BREEZE = {
+    "dark": {"Window": ("49,54,59", "239,240,241"), "Button": ("49,54,59", "239,240,241"),
+             "View": ("35,38,41", "239,240,241"), "Selection": ("61,174,233", "239,240,241")},
+    "light": {"Window": ("239,240,241", "35,38,39"), "Button": ("239,240,241", "35,38,39"),
+              "View": ("255,255,255", "35,38,39"), "Selection": ("61,174,233", "255,255,255")},
+}
+BREEZE_WINDOW = {"dark": (49, 54, 59), "light": (239, 240, 241)}
+# A Plasma session, where Qt takes its palette from kdeglobals.
+PLASMA = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
+
+
+def write_kdeglobals(config_home, scheme):
+    """Puts KDE's settings for the Breeze scheme in place, as the colour settings do."""
+    lines = ["[General]", f"ColorScheme=Breeze{scheme.title()}", ""]
+    for group, (background, foreground) in BREEZE[scheme].items():
+        lines += [f"[Colors:{group}]", f"BackgroundNormal={background}",
+                  f"ForegroundNormal={foreground}", ""]
+    path = os.path.join(config_home, "kdeglobals")
+    with open(path + ".new", "w", encoding="utf-8") as settings:
+        settings.write("\n".join(lines))
+    os.replace(path + ".new", path)
+
+
 class Desktop(harness.SessionTest):
     """One session for all: the accessibility bus is bound once per process."""
 
@@ -70,6 +94,31 @@ class Desktop(harness.SessionTest):
         program.wait_display("0.000 ")
         stand_in.set(portal.NO_PREFERENCE)
         self.assertEqual(self.wait_colour(program, dark=False), LIGHT_WINDOW)
+
+    def test_a_dark_desktop_palette_follows_each_change_both_ways(self):
+        # Each step: KDE's scheme now, the portal's new preference, the window's colour then.
+        steps = [
+            ("dark", portal.PREFER_DARK, BREEZE_WINDOW["dark"]),  # at start
+            ("light", portal.PREFER_LIGHT, BREEZE_WINDOW["light"]),  # read afresh
+            ("dark", portal.NO_PREFERENCE, BREEZE_WINDOW["dark"]),  # the desktop's own, anew
+            ("dark", portal.PREFER_LIGHT, LIGHT_WINDOW),  # light where the desktop is dark
+            ("dark", portal.PREFER_DARK, BREEZE_WINDOW["dark"]),
+        ]
+        config = self.session.env["XDG_CONFIG_HOME"]
+        self.addCleanup(os.remove, os.path.join(config, "kdeglobals"))
+        stand_in = None
+        for scheme, preference, colour in steps:
+            with self.subTest(scheme=scheme, preference=preference):
+                write_kdeglobals(config, scheme)
+                if stand_in is None:
+                    stand_in = portal.Portal(self, preference)
+                    program = self.launch(env=PLASMA).ready()
+                else:
+                    stand_in.set(preference)
+                harness.poll(lambda: True if self.window_colour(program) == colour else None,
+                             f"the window to turn {colour}")
+                self.assert_display_readable(program)
+        self.assertEqual(program.stderr(), "")
 
     def test_without_a_portal_the_window_is_as_before_and_nothing_is_said(self):
         program = self.launch().ready()
