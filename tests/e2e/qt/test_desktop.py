@@ -7,35 +7,13 @@ import time
 
 import harness
 from harness import PANEL
+import kde
+from kde import BREEZE_WINDOW
 import portal
 from test_dark_theme import READABLE, contrast, luminance
 
 LIGHT_WINDOW = (0xEF, 0xEF, 0xEF)  # Qt's default light look
 SHOWN_WITHIN = 1.0  # seconds from launch to the window, as under a session bus that is stuck
-
-
-# KDE's two Breeze colour schemes, as much of each as a Qt program reads from kdeglobals.
-BREEZE = {
-    "dark": {"Window": ("49,54,59", "239,240,241"), "Button": ("49,54,59", "239,240,241"),
-             "View": ("35,38,41", "239,240,241"), "Selection": ("61,174,233", "239,240,241")},
-    "light": {"Window": ("239,240,241", "35,38,39"), "Button": ("239,240,241", "35,38,39"),
-              "View": ("255,255,255", "35,38,39"), "Selection": ("61,174,233", "255,255,255")},
-}
-BREEZE_WINDOW = {"dark": (49, 54, 59), "light": (239, 240, 241)}
-# A Plasma session, where Qt takes its palette from kdeglobals.
-PLASMA = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
-
-
-def write_kdeglobals(config_home, scheme):
-    """Puts KDE's settings for the Breeze scheme in place, as the colour settings do."""
-    lines = ["[General]", f"ColorScheme=Breeze{scheme.title()}", ""]
-    for group, (background, foreground) in BREEZE[scheme].items():
-        lines += [f"[Colors:{group}]", f"BackgroundNormal={background}",
-                  f"ForegroundNormal={foreground}", ""]
-    path = os.path.join(config_home, "kdeglobals")
-    with open(path + ".new", "w", encoding="utf-8") as settings:
-        settings.write("\n".join(lines))
-    os.replace(path + ".new", path)
 
 
 class Desktop(harness.SessionTest):
@@ -109,10 +87,10 @@ class Desktop(harness.SessionTest):
         stand_in = None
         for scheme, preference, colour in steps:
             with self.subTest(scheme=scheme, preference=preference):
-                write_kdeglobals(config, scheme)
+                kde.write_kdeglobals(config, scheme)
                 if stand_in is None:
                     stand_in = portal.Portal(self, preference)
-                    program = self.launch(env=PLASMA).ready()
+                    program = self.launch(env=kde.PLASMA).ready()
                 else:
                     stand_in.set(preference)
                 harness.poll(lambda: True if self.window_colour(program) == colour else None,
