@@ -8,7 +8,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 
@@ -199,9 +198,9 @@ void FollowDesktopColorScheme() {
 bool UseSessionBusIfItAnswers() {
   if (linuxsys::CheckSessionBus(kSessionBusBound) != linuxsys::SessionBus::kSilent) return true;
   // An address that no transport has, so that the D-Bus library fails at once on it rather than
-  // start a bus of its own, as it would without one. Screen readers are not reached then: Qt
-  // asks the session bus for the accessibility bus, and is told of one where it is named
-  // otherwise (AT_SPI_BUS_ADDRESS) too early to register with it.
+  // start a bus of its own, as it would without one. Screen readers are not reached then: Qt 6.4
+  // looks for the accessibility bus through the session bus, and where it is given the address
+  // instead (AT_SPI_BUS_ADDRESS), its bridge misses its own signal to register there.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   ReportError(
       "the session bus does not answer; the program starts without it, so screen readers are "
