@@ -176,12 +176,9 @@ std::optional<std::string> Value(std::string_view entry, std::string_view key) {
 std::optional<sockaddr_un> UnixAddress(std::string_view entry, socklen_t& length) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::optional<std::string> name = Value(entry, "path");
-  std::size_t at = 0;
-  if (!name) {
-    name = Value(entry, "abstract");
-    at = 1;  // an abstract name starts with a nul byte
-  }
+  const std::optional<std::string> path = Value(entry, "path");
+  const std::optional<std::string> name = path ? path : Value(entry, "abstract");
+  const std::size_t at = path ? 0 : 1;  // an abstract name starts with a nul byte
   if (!name || name->empty() || at + name->size() >= sizeof address.sun_path) return std::nullopt;
   std::memcpy(address.sun_path + at, name->data(), name->size());
   // A path counts its terminating nul, an abstract name its leading one.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -79,14 +80,20 @@ class BusDaemon {
 
 // A socket that takes connections into its queue and never looks at them, as the socket of a
 // stopped or wedged daemon does; or, with `hang_up`, one that takes each and closes it at once.
+// A name that starts with "@" is one in the abstract namespace.
 class MuteSocket {
  public:
-  MuteSocket(const fs::path& path, bool hang_up) {
+  MuteSocket(const std::string& name, bool hang_up) {
     fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    std::strncpy(address.sun_path, name.c_str(), sizeof address.sun_path - 1);
+    socklen_t length = sizeof address;
+    if (name.starts_with('@')) {
+      address.sun_path[0] = '\0';
+      length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size());
+    }
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
     listen(fd_, 16);
     if (hang_up)
       closer_ = std::thread([fd = fd_] {
@@ -133,12 +140,17 @@ TEST_F(SessionBusTest, AWorkingBusAnswersAndAStoppedOneIsSilentWithinTheBound) {
 }
 
 TEST_F(SessionBusTest, ASocketThatNeverAnswersIsSilentAndOneThatHangsUpIsNoBus) {
-  const MuteSocket mute(folder_.path() / "mute", false);
-  const MuteSocket closing(folder_.path() / "closing", true);
-  const auto [silent, silent_time] = Timed("unix:path=" + (folder_.path() / "mute").string());
-  EXPECT_EQ(silent, SessionBus::kSilent);
-  EXPECT_GE(silent_time, kBound);
-  EXPECT_LT(silent_time, kBound + kLateness);
+  const std::string abstract = "session-bus-test-" + std::to_string(getpid());
+  const MuteSocket mute((folder_.path() / "mute").string(), false);
+  const MuteSocket mute_abstract("@" + abstract, false);
+  const MuteSocket closing((folder_.path() / "closing").string(), true);
+  for (const std::string& address :
+       {"unix:path=" + (folder_.path() / "mute").string(), "unix:abstract=" + abstract}) {
+    const auto [silent, silent_time] = Timed(address);
+    EXPECT_EQ(silent, SessionBus::kSilent) << address;
+    EXPECT_GE(silent_time, kBound) << address;
+    EXPECT_LT(silent_time, kBound + kLateness) << address;
+  }
   EXPECT_EQ(CheckBusAt("unix:path=" + (folder_.path() / "closing").string(), kBound),
             SessionBus::kNone);
 }
