@@ -133,6 +133,9 @@ bool XServerDrawsAtFullDensity();
 // Starts loading fontconfig's configuration and caches beside the caller, so that the first
 // font match finds them ready instead of waiting for them.
 void PreloadFonts();
+// Waits for that loading, if it is still going: before the first match, and before the
+// application, whose font database uses fontconfig, goes.
+void AwaitFontconfig();
 
 // The widget of the form that holds the control.
 inline QWidget* ParentWidget(const TControl& Control) {

@@ -262,6 +262,7 @@ void QuitMessageLoop() { QCoreApplication::quit(); }
 
 void FinalizePlatform() {
   x_connection = nullptr;  // the application closes it
+  AwaitFontconfig();       // a program that ends before it draws leaves it loading
   delete application;
   application = nullptr;
   // Qt's handler as it was before InitializePlatform: a next InitializePlatform in the same
