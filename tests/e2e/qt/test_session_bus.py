@@ -89,9 +89,9 @@ class SessionBus(harness.SessionTest):
                 self.close_and_expect_0(program)
 
     def test_a_working_bus_or_none_at_all_is_not_waited_for_nor_spoken_of(self):
-        missing = os.path.join(self.session.tmp, "no-bus-here")
+        missing = "unix:path=" + os.path.join(self.session.tmp, "no-bus-here")
         for name, changes in (("working", {}),
-                              ("naming nothing", {"DBUS_SESSION_BUS_ADDRESS": f"unix:path={missing}"}),
+                              ("naming nothing", {"DBUS_SESSION_BUS_ADDRESS": missing}),
                               ("unset", {"DBUS_SESSION_BUS_ADDRESS": None})):
             with self.subTest(name):
                 program, shown = self.launch_timed(changes)
