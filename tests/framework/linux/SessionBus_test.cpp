@@ -168,7 +168,7 @@ TEST_F(SessionBusTest, AddressesAreReadAsTheDBusLibraryReadsThem) {
       {"escaped path, other keys", escaped + ",guid=0123456789abcdef", SessionBus::kAnswers},
       {"nothing there", missing, SessionBus::kNone},
       {"the next entry when one does not connect", missing + ";" + escaped, SessionBus::kAnswers},
-      {"a listening address only", "unix:tmpdir=/tmp", SessionBus::kNone},
+      {"a listening address only", "unix:runtime=yes", SessionBus::kNone},
       {"a transport left to the toolkit", "tcp:host=127.0.0.1,port=1", SessionBus::kAnswers},
       {"empty", "", SessionBus::kNone},
   };
