@@ -10,6 +10,8 @@ cd "$(dirname "$0")/.."
 # shellcheck disable=SC2086 # one word per package
 install_packages $BUILD_PACKAGES $TEST_PACKAGES
 fetch_test_packages
+# Fetched: a test that would unpack them fails rather than skips where they are not found.
+export STOPWATCH_TEST_PACKAGES_FETCHED=1
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 

@@ -19,8 +19,13 @@ def main():
     sound_servers.enter_private_bus()
     player_path = os.path.abspath(sys.argv[1])
     tones = int(sys.argv[2]) if len(sys.argv) == 3 else 12
-    sound_servers.unpack_pipewire_alsa(sound_servers.PLUGIN_DIR)
-    for kind, make in sound_servers.SERVERS.items():
+    servers = dict(sound_servers.SERVERS)
+    try:
+        sound_servers.unpack_pipewire_alsa(sound_servers.PLUGIN_DIR)
+    except sound_servers.PackageMissing as missing:
+        print(f"pipewire-alsa not measured: {missing}", flush=True)
+        del servers["pipewire-alsa"]
+    for kind, make in servers.items():
         server = make()
         try:
             server.start()

@@ -7,7 +7,8 @@
 # For each run first-frame reports the time from launch to the window being mapped, the time
 # from launch to the first complete frame (paints covering the whole window), and the peak
 # resident memory (VmHWM) once the window has settled. Prints the medians, the ratios and the
-# goals of bench/startup-goals.txt.
+# goals of bench/startup-goals.txt, then the cost of the stopwatch's session bus check on that
+# bus (session-bus-check, beside the probe), which its figures include.
 set -euo pipefail
 
 if [[ $# -lt 3 ]]; then
@@ -82,3 +83,5 @@ awk -v runs="$runs" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
   printf "%-18s %12s %14s %12s\n", "goal", "<= " map_goal "x", "<= " frame_goal "x",
     "<= " memory_goal "x"
 }'
+check=$(dirname "$probe")/session-bus-check
+if [[ -x $check ]]; then "$check"; fi

@@ -14,7 +14,8 @@
 //    known; the window icon from the resource "MAINICON"; the desktop file name for Wayland and
 //    on X11 windows (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE); the system colours from the
 //    application's palette, each TSystemColor from a role of its own (PaletteRole), in the dark
-//    variant where the desktop portal prefers dark, followed while the program runs.
+//    or light variant the desktop portal prefers, or in the desktop's palette as it is then,
+//    followed while the program runs (KDE's colour scheme read afresh at each change).
 //  - TButton: QPushButton; clicked -> Click(). Space clicks the focused button.
 //  - TPanel: a QLabel underneath that paints the look of Appearance.h itself; screen readers
 //    see it as the status bar, named by its caption, and hear each caption that Announcement.h
@@ -25,6 +26,8 @@
 //    that locale where it is installed, from framework/linux/LocaleData.h, Qt's where not, "."
 //    for an absurd one); error reports on stderr; one sentence and exit code 1 where no display
 //    can be opened, the display goes away, or too few file descriptors are free to start;
+//    without the session bus, and so without screen readers and the portal, where it does not
+//    answer the start's check, with one sentence;
 //    through X11 in a Wayland session that has an X server drawing at the screens' full
 //    density, else natively on Wayland.
 //  - The tone's hold (QtHold.cpp): the tone sounds on a thread of its own while a local loop
@@ -40,7 +43,8 @@
 //    QtAccessibility.cpp: what screen readers see;
 //  - QtPlatform.cpp: the application object, the message loop, error reports, format settings;
 //  - QtEntry.cpp: the process entry;
-//  - Qt's alone: QtDesktop.cpp, the desktop's colour scheme and entry; QtDisplayChoice.cpp,
+//  - Qt's alone: QtDesktop.cpp, the session bus's check, the desktop's colour scheme and entry;
+//    QtDesktopPalette.cpp, the desktop's palette and its variants; QtDisplayChoice.cpp,
 //    X11 or Wayland.
 //
 // Every call from a Qt slot or event handler into framework code goes through backend::Deliver
@@ -100,6 +104,21 @@ void ReportMissingGlyphs(const QString& Text);
 // for work the window need not wait for.
 void AfterFirstFrame(std::function<void()> Action);
 
+// Finds out within a bound whether the session bus answers, before Qt waits on it without one.
+// Where it does not, Qt is kept off it, and one sentence on standard error says what is not
+// reached. It changes the environment, so it runs before any other thread does. Whether the bus
+// is to be used (QtDesktop.cpp).
+bool UseSessionBusIfItAnswers();
+
+// The desktop portal's values of the colour scheme.
+constexpr uint kPreferDark = 1, kPreferLight = 2;  // 0: no preference
+
+// Shows the windows in the colours the desktop gives its programs under the portal's colour
+// scheme: dark for a preference for dark, light for light, and otherwise the desktop's own
+// palette as it is now, not as it was at start (QtDesktopPalette.cpp). The forms re-read their
+// colours on the palette's change.
+void ShowInDesktopColorScheme(uint Scheme);
+
 // Asks the desktop portal for its dark or light preference beside the making of the window,
 // waiting for it only briefly, shows the windows in that variant from the first one's first
 // frame and follows its changes (QtDesktop.cpp).
@@ -115,6 +134,9 @@ bool XServerDrawsAtFullDensity();
 // Starts loading fontconfig's configuration and caches beside the caller, so that the first
 // font match finds them ready instead of waiting for them.
 void PreloadFonts();
+// Waits for that loading, if it is still going: before the first match, and before the
+// application, whose font database uses fontconfig, goes.
+void AwaitFontconfig();
 
 // The widget of the form that holds the control.
 inline QWidget* ParentWidget(const TControl& Control) {

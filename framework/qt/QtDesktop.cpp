@@ -1,5 +1,6 @@
-// The program's place on the Linux desktop: the desktop's dark or light preference, read from the
-// desktop portal and followed, and the desktop entry named on the program's X11 windows.
+// The program's place on the Linux desktop: the session bus, checked before Qt waits on it; the
+// desktop's dark or light preference, read from the desktop portal and followed; and the desktop
+// entry named on the program's X11 windows.
 #include <xcb/xcb.h>
 #include <QApplication>
 #include <QDBusConnection>
@@ -7,10 +8,10 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <utility>
 
 #include "QtBackend.h"
+#include "SessionBus.h"
 
 namespace backend {
 namespace {
@@ -30,54 +32,14 @@ const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kColorScheme = QStringLiteral("color-scheme");
 
-// How long the start's question waits for the portal's answer. The bus answers at once when no
-// portal is there; a portal that is stuck answers later or never, and is asked again once the
-// window is up.
+// How long the first window waits for the portal's answer as it is shown, and the start's
+// question for its reply. The bus answers at once when no portal is there; a portal that is
+// stuck answers later or never, and is asked again once the window is up.
 constexpr int kPortalWaitMs = 40;
 
-// The portal's values of color-scheme.
-constexpr uint kPreferDark = 1;
-
-// The dark variant of the desktop's style for a desktop whose own palette is light: the colours
-// Qt's GTK theme gives under Adwaita's dark variant, GNOME's own dark style.
-QPalette DarkPalette() {
-  const QColor text(0xf0, 0xf0, 0xf0), face(0x32, 0x32, 0x32), base(0x24, 0x24, 0x24);
-  QPalette palette(text, face, QColor(0x4b, 0x4b, 0x4b), QColor(0x21, 0x21, 0x21),
-                   QColor(0x26, 0x26, 0x26), text, QColor(0x4b, 0x4b, 0x4b), base, face);
-  palette.setColor(QPalette::Midlight, QColor(0x2a, 0x2a, 0x2a));
-  palette.setColor(QPalette::Shadow, QColor(0x19, 0x19, 0x19));
-  palette.setColor(QPalette::AlternateBase, QColor(0x2b, 0x2b, 0x2b));
-  palette.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
-  palette.setColor(QPalette::HighlightedText, text);
-  palette.setColor(QPalette::Link, QColor(0x30, 0x8c, 0xc6));
-  palette.setColor(QPalette::PlaceholderText, text);
-  const QColor disabled(0x82, 0x82, 0x82);
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    palette.setColor(QPalette::Disabled, role, disabled);
-  palette.setColor(QPalette::Disabled, QPalette::Base, face);
-  palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x91, 0x91, 0x91));
-  return palette;
-}
-
-bool IsDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
-
-// Whether the palette in use is our dark one rather than the desktop's own.
-bool dark_palette_set = false;
-
-// Shows the window in the variant the desktop prefers. Only a preference for dark changes
-// anything, and only where the desktop's own palette is light (a desktop such as KDE already
-// gives its dark colour scheme; a theme the user made dark stays so). The forms re-read their
-// colours on the palette's change.
-void FollowColorScheme(uint scheme) {
-  if (dark_palette_set) {
-    QApplication::setPalette(QPalette());  // back to the desktop's own, to look at it
-    dark_palette_set = false;
-  }
-  if (scheme == kPreferDark && !IsDark(QApplication::palette())) {
-    QApplication::setPalette(DarkPalette());
-    dark_palette_set = true;
-  }
-}
+// How long the session bus may take to answer the start's check. A working bus answers in well
+// under a millisecond, a loaded one in a few.
+constexpr std::chrono::milliseconds kSessionBusBound{250};
 
 // The value of a Read reply: the portal's interface wraps it in a variant, and older portals
 // wrap that once more.
@@ -108,11 +70,12 @@ QDBusMessage ReadColorScheme() {
 void AskColorScheme(QObject* context) {
   const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(ReadColorScheme());
   auto* watcher = new QDBusPendingCallWatcher(call, context);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher] {
-    Guarded([watcher] {
-      if (const std::optional<uint> scheme = SchemeOf(watcher->reply())) FollowColorScheme(*scheme);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [context, watcher] {
+    Deliver(context, [watcher] {
+      const std::optional<uint> scheme = SchemeOf(watcher->reply());
+      watcher->deleteLater();
+      if (scheme) ShowInDesktopColorScheme(*scheme);
     });
-    watcher->deleteLater();
   });
 }
 
@@ -150,7 +113,7 @@ class OnFirstShow : public QObject {
     if (event->type() == QEvent::Show && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow() && action_) {
       QCoreApplication::instance()->removeEventFilter(this);
-      Guarded(std::exchange(action_, nullptr));
+      Deliver(QCoreApplication::instance(), std::exchange(action_, nullptr));
       deleteLater();
     }
     return false;
@@ -221,11 +184,28 @@ void FollowDesktopColorScheme() {
   // The answer is taken as the first window is shown, before it maps, so that it shows in the
   // preferred colours from its first frame.
   qApp->installEventFilter(new OnFirstShow(qApp, [] {
-    if (const std::optional<uint> scheme = first_answer.get()) FollowColorScheme(*scheme);
+    // The window waits no longer than the bound, whatever the bus does: an answer that comes
+    // later is had by the question asked once the window is up.
+    if (first_answer.wait_for(std::chrono::milliseconds(kPortalWaitMs)) ==
+        std::future_status::ready)
+      if (const std::optional<uint> scheme = first_answer.get()) ShowInDesktopColorScheme(*scheme);
     // Changes are listened for once the window is up: subscribing takes round trips to the
     // bus. The setting is asked once more then, for a change or a portal that came meanwhile.
     AfterFirstFrame([] { ListenForColorScheme(); });
   }));
+}
+
+bool UseSessionBusIfItAnswers() {
+  if (linuxsys::CheckSessionBus(kSessionBusBound) != linuxsys::SessionBus::kSilent) return true;
+  // An address that no transport has, so that the D-Bus library fails at once on it rather than
+  // start a bus of its own, as it would without one. Screen readers are not reached then: Qt 6.4
+  // looks for the accessibility bus through the session bus, and where it is given the address
+  // instead (AT_SPI_BUS_ADDRESS), its bridge misses its own signal to register there.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+  ReportError(
+      "the session bus does not answer; the program starts without it, so screen readers are "
+      "not reached and the desktop's dark or light preference is not followed.");
+  return false;
 }
 
 void NameDesktopEntry(const char* DesktopFileName) {

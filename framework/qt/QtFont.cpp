@@ -22,12 +22,6 @@ std::jthread& FontconfigLoader() {
   return loader;
 }
 
-// Waits for the configuration on its way, if any: a second one loaded alongside it would only
-// cost more time.
-void AwaitFontconfig() {
-  if (FontconfigLoader().joinable()) FontconfigLoader().join();
-}
-
 // The language that goes with a Windows-style character set, for choosing a stand-in face.
 const char* LanguageOf(TFontCharset Charset) {
   switch (Charset) {
@@ -110,6 +104,11 @@ void ReportMissingGlyphs(const QString& Text) {
     return;
   }
   for (const char32_t c : unknown) drawable.insert(c);
+}
+
+// A second configuration loaded alongside the one on its way would only cost more time.
+void AwaitFontconfig() {
+  if (FontconfigLoader().joinable()) FontconfigLoader().join();
 }
 
 void PreloadFonts() {

@@ -235,6 +235,7 @@ void InitializePlatform() {
   startup_messages = &messages;
   qt_messages = qInstallMessageHandler(StartupMessages);
   KeepGtkOffTheAccessibilityBus();
+  const bool session_bus = UseSessionBusIfItAnswers();
   // The environment is not changed after this point: the loader's thread reads it.
   PreloadFonts();
   application = new QApplication(qt_argc, qt_argv);
@@ -247,7 +248,7 @@ void InitializePlatform() {
   QApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QString::fromUtf8(identity::kApplicationId));
   NameDesktopEntry(identity::kApplicationId);
-  FollowDesktopColorScheme();
+  if (session_bus) FollowDesktopColorScheme();
   QApplication::setWindowIcon(ApplicationIcon(kIconBeforeFirstFrame));
   AfterFirstFrame([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
 }
@@ -262,8 +263,13 @@ void QuitMessageLoop() { QCoreApplication::quit(); }
 
 void FinalizePlatform() {
   x_connection = nullptr;  // the application closes it
+  AwaitFontconfig();       // a program that ends before it draws leaves it loading
   delete application;
   application = nullptr;
+  // Qt's handler as it was before InitializePlatform: a next InitializePlatform in the same
+  // process (the tests make several) chains to it, not to ours.
+  qInstallMessageHandler(qt_messages);
+  qt_messages = nullptr;
 }
 
 void ReportError(const std::string& Message) { std::fputs(MessageLine(Message).c_str(), stderr); }

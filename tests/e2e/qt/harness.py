@@ -261,8 +261,9 @@ class Session:
         run("xdotool", "key", "shift", env=self.env)
 
     def launch(self, args=(), env=None, alsa_device=None, stderr=None):
-        """Starts the program; it is ended when the session or the test ends. Its standard
-        error goes to its log unless `stderr` gives a descriptor for it, or CLOSED."""
+        """Starts the program; it is ended when the session or the test ends. `env` changes
+        the session's environment for it (None unsets a variable). Its standard error goes to
+        its log unless `stderr` gives a descriptor for it, or CLOSED."""
         return Program(self, args, env or {}, alsa_device, stderr)
 
 
@@ -282,6 +283,7 @@ class Program:
         env["ALSA_CONFIG_PATH"] = alsa_config(name + "-alsa.conf",
                                               alsa_device or file_device(self.tone_file))
         env.update(env_changes)
+        env = {name: value for name, value in env.items() if value is not None}  # None unsets
         options = {}
         if stderr is CLOSED:
             stderr, options["preexec_fn"] = subprocess.DEVNULL, lambda: os.close(2)

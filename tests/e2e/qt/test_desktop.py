@@ -7,10 +7,13 @@ import time
 
 import harness
 from harness import PANEL
+import kde
+from kde import BREEZE_WINDOW
 import portal
 from test_dark_theme import READABLE, contrast, luminance
 
 LIGHT_WINDOW = (0xEF, 0xEF, 0xEF)  # Qt's default light look
+SHOWN_WITHIN = 1.0  # seconds from launch to the window, as under a session bus that is stuck
 
 
 class Desktop(harness.SessionTest):
@@ -70,6 +73,31 @@ class Desktop(harness.SessionTest):
         stand_in.set(portal.NO_PREFERENCE)
         self.assertEqual(self.wait_colour(program, dark=False), LIGHT_WINDOW)
 
+    def test_a_dark_desktop_palette_follows_each_change_both_ways(self):
+        # Each step: KDE's scheme now, the portal's new preference, the window's colour then.
+        steps = [
+            ("dark", portal.PREFER_DARK, BREEZE_WINDOW["dark"]),  # at start
+            ("light", portal.PREFER_LIGHT, BREEZE_WINDOW["light"]),  # read afresh
+            ("dark", portal.NO_PREFERENCE, BREEZE_WINDOW["dark"]),  # the desktop's own, anew
+            ("dark", portal.PREFER_LIGHT, LIGHT_WINDOW),  # light where the desktop is dark
+            ("dark", portal.PREFER_DARK, BREEZE_WINDOW["dark"]),
+        ]
+        config = self.session.env["XDG_CONFIG_HOME"]
+        self.addCleanup(os.remove, os.path.join(config, "kdeglobals"))
+        stand_in = None
+        for scheme, preference, colour in steps:
+            with self.subTest(scheme=scheme, preference=preference):
+                kde.write_kdeglobals(config, scheme)
+                if stand_in is None:
+                    stand_in = portal.Portal(self, preference)
+                    program = self.launch(env=kde.PLASMA).ready()
+                else:
+                    stand_in.set(preference)
+                harness.poll(lambda: True if self.window_colour(program) == colour else None,
+                             f"the window to turn {colour}")
+                self.assert_display_readable(program)
+        self.assertEqual(program.stderr(), "")
+
     def test_without_a_portal_the_window_is_as_before_and_nothing_is_said(self):
         program = self.launch().ready()
         self.assertEqual(self.window_colour(program), LIGHT_WINDOW)
@@ -80,8 +108,14 @@ class Desktop(harness.SessionTest):
     def test_a_stuck_portal_holds_the_window_only_briefly_and_a_late_one_is_followed(self):
         silent = portal.Portal(self, portal.PREFER_DARK, silent=True)
         started = time.monotonic()
-        program = self.launch().ready()
-        print(f"\nshown {time.monotonic() - started:.2f} s after launch, under a stuck portal")
+        program = self.launch()
+        program.window()
+        shown = time.monotonic() - started
+        print(f"\nshown {shown:.2f} s after launch, under a stuck portal", flush=True)
+        # The window waits 40 ms for the portal at most; the rest is room for a loaded machine.
+        # Waiting as long as D-Bus lets a call wait would take 25 s.
+        self.assertLess(shown, SHOWN_WITHIN)
+        program.ready()
         self.assertEqual(self.window_colour(program), LIGHT_WINDOW)
         # The stuck portal goes, and one that answers takes its place: the program asks it.
         silent.stop()

@@ -13,34 +13,11 @@
 #include <string>
 
 #include "Backend.h"
+#include "ScopedVariable.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or clears an environment variable for one test, and puts back what was there.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(LocaleData, NumericLocaleIsTheFirstSetOfLcAllLcNumericAndLang) {
   const struct {

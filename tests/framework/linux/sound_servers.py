@@ -306,11 +306,16 @@ def summary(holds):
     return f"median {statistics.median(ms):.1f} ms, min {min(ms):.1f} ms, max {max(ms):.1f} ms"
 
 
+class PackageMissing(Exception):
+    """The package a test unpacks is not where fetch_test_packages puts it."""
+
+
 def unpack_pipewire_alsa(folder):
     """Unpacks PipeWire's ALSA plugin, of the installed PipeWire's version, into folder.
 
     The package comes from the folder STOPWATCH_PACKAGES names, where scripts/packages.sh's
-    fetch_test_packages has put it: the tests themselves never reach the network."""
+    fetch_test_packages has put it: the tests themselves never reach the network. Raises
+    PackageMissing, with the sentence to say, where it is not there."""
     if os.path.exists(os.path.join(folder, PLUGIN_PATH)):
         return
     version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libpipewire-0.3-0"],
@@ -321,8 +326,9 @@ def unpack_pipewire_alsa(folder):
     found = [entry for entry in (os.listdir(packages) if os.path.isdir(packages) else [])
              if entry.startswith(name) and entry.endswith(".deb")]
     if not found:
-        sys.exit(f"No package {name}*.deb in {packages or 'STOPWATCH_PACKAGES'}: run "
-                 "scripts/packages.sh's fetch_test_packages (scripts/test.sh does) first.")
+        raise PackageMissing(
+            f"No package {name}*.deb in {packages or 'STOPWATCH_PACKAGES'}: run "
+            "scripts/packages.sh's fetch_test_packages (scripts/test.sh does) first.")
     os.makedirs(folder, exist_ok=True)
     subprocess.run(["dpkg-deb", "-x", os.path.join(packages, found[0]), folder], check=True)
 

@@ -26,6 +26,9 @@ STUCK = PREFIX + ("earlier tones are still stuck in the audio device; tones are 
                   "answers again.")
 AGAIN = PREFIX + "tones play again."
 
+# The exit code that CTest counts as a skip (SKIP_RETURN_CODE).
+SKIPPED = 77
+
 player_path = None
 server_kind = None
 
@@ -162,7 +165,15 @@ def main():
     sound_servers.enter_private_bus()
     player_path, server_kind = os.path.abspath(sys.argv[1]), sys.argv[2]
     if server_kind == "pipewire-alsa":
-        sound_servers.unpack_pipewire_alsa(sound_servers.PLUGIN_DIR)
+        try:
+            sound_servers.unpack_pipewire_alsa(sound_servers.PLUGIN_DIR)
+        except sound_servers.PackageMissing as missing:
+            # Only the test command fetches the package; where it has, a skip would hide a
+            # test that never ran.
+            if os.environ.get("STOPWATCH_TEST_PACKAGES_FETCHED") == "1":
+                sys.exit(str(missing))
+            print(f"Skipped: {missing}", flush=True)
+            sys.exit(SKIPPED)
     unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
 
 
