@@ -203,18 +203,16 @@ TEST_F(ToneHold, ClicksKeysAndACloseDuringTheToneRunAfterItInOrder) {
   ASSERT_NE(first_shown, 0u);
   const std::wstring first = TextOf(program.Display());
   const POINT start = MiddleOf(program.Start());
-  std::vector<INPUT> input{Mouse(start, MOUSEEVENTF_MOVE),
-                           Mouse(start, MOUSEEVENTF_LEFTDOWN),
-                           Mouse(start, MOUSEEVENTF_LEFTUP),
-                           Key(VK_TAB, false),
-                           Key(VK_TAB, true),
-                           Key(VK_SPACE, false),
-                           Key(VK_SPACE, true),
-                           Key(VK_MENU, false),
-                           Key(VK_F4, false),
-                           Key(VK_F4, true),
-                           Key(VK_MENU, true)};
-  ASSERT_EQ(SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)), input.size());
+  std::vector<INPUT> click{Mouse(start, MOUSEEVENTF_MOVE), Mouse(start, MOUSEEVENTF_LEFTDOWN),
+                           Mouse(start, MOUSEEVENTF_LEFTUP)};
+  std::vector<INPUT> keys{Key(VK_TAB, false),  Key(VK_TAB, true),   Key(VK_SPACE, false),
+                          Key(VK_SPACE, true), Key(VK_MENU, false), Key(VK_F4, false),
+                          Key(VK_F4, true),    Key(VK_MENU, true)};
+  ASSERT_EQ(SendInput(static_cast<UINT>(click.size()), click.data(), sizeof(INPUT)), click.size());
+  // Sent in the same go as the pointer's move, the keys once lost the Alt of Alt+F4 under Wine,
+  // and the window did not close; sent a moment later, they keep it.
+  Sleep(50);
+  ASSERT_EQ(SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)), keys.size());
 
   Sleep(kToneMs / 2);
   const Answer midway = AskText(program.Display());
