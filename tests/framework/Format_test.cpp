@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CLibraryDecimalPoint.h"
 #include "Framework.h"
 
 namespace {
@@ -174,6 +175,33 @@ class FormatUnderCommaLocale : public ::testing::Test {
 
 TEST_F(FormatUnderCommaLocale, IgnoresTheCLibrarysDecimalPoint) {
   ExpectTable({{"%5.3f ", {1.5L}, "1.500 "}, {"%5.3f", {0.9995L}, "1.000"}}, TFormatSettings{});
+}
+
+// The C library's decimal point is the locale's, whatever its data holds: of any length, or a
+// control character. Format's digits owe nothing to it, nor its separator.
+TEST(Format, DigitsOweNothingToTheCLibrarysDecimalPoint) {
+  const struct {
+    const char* name;
+    std::string point;
+  } points[] = {
+      {"long", std::string(5000, ',')},
+      {"control character", "\a"},
+  };
+  TFormatSettings comma;
+  comma.DecimalSeparator = ",";
+  for (const auto& p : points) {
+    SCOPED_TRACE(p.name);
+    const CLibraryDecimalPoint c_library(p.point);
+    ASSERT_STREQ(std::localeconv()->decimal_point, p.point.c_str());
+    ExpectTable(
+        {
+            {"%5.3f ", {12.345L}, "12.345 "},
+            {"%5.3f", {9.9995L}, "10.000"},
+            {"%.1f", {-1234567.25L}, "-1234567.3"},
+        },
+        TFormatSettings{});
+    ExpectTable({{"%5.3f ", {12.345L}, "12,345 "}}, comma);
+  }
 }
 
 TEST(Format, InfinitiesAndNaNAreWords) {
