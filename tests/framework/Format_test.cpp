@@ -128,6 +128,11 @@ TEST(Format, RoundsToEighteenDigitsFirstThenCutsTheDigitString) {
           {"%5.3f", {std::nextafter(0.0625L, 0.0L)}, "0.063"},  // 0.06249999999999999999966...
           {"%5.3f", {1.00049999999999999L}, "1.000"},           // 18 digits end in ...4999
           {"%5.3f", {0.000499999999999999L}, "0.000"},          // the cut digit is a 4
+          {"%5.3f", {std::nextafter(10.0L, 0.0L)}, "10.000"},   // 9.99999999999999999913...
+          // A tie at the 18th digit goes to the even digit, as the C library's conversions do.
+          {"%.0f", {1234567890123456785.0L}, "1234567890123456780"},
+          {"%.0f", {1234567890123456795.0L}, "1234567890123456800"},
+          {"%.0f", {12345678901234567852.0L}, "12345678901234567900"},  // just above a tie
       },
       TFormatSettings{});
 }
@@ -177,8 +182,8 @@ TEST_F(FormatUnderCommaLocale, IgnoresTheCLibrarysDecimalPoint) {
   ExpectTable({{"%5.3f ", {1.5L}, "1.500 "}, {"%5.3f", {0.9995L}, "1.000"}}, TFormatSettings{});
 }
 
-// The C library's decimal point is the locale's, whatever its data holds: of any length, or a
-// control character. Format's digits owe nothing to it, nor its separator.
+// The C library's decimal point is the locale's, whatever its data holds: of any length, a
+// control character, even digits. Format's digits owe nothing to it, nor its separator.
 TEST(Format, DigitsOweNothingToTheCLibrarysDecimalPoint) {
   const struct {
     const char* name;
@@ -186,6 +191,7 @@ TEST(Format, DigitsOweNothingToTheCLibrarysDecimalPoint) {
   } points[] = {
       {"long", std::string(5000, ',')},
       {"control character", "\a"},
+      {"digits and an e", "1e1"},
   };
   TFormatSettings comma;
   comma.DecimalSeparator = ",";
