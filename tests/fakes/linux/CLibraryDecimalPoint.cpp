@@ -2,8 +2,11 @@
 // own, the C locale but for its decimal point, in a folder that LOCPATH points the C library at.
 #include "CLibraryDecimalPoint.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdint>
@@ -58,6 +61,26 @@ std::string WithDecimalPoint(const std::string& compiled, const std::string& poi
   return header + body;
 }
 
+// Runs a program found on PATH with its output discarded, and gives its wait status; no shell
+// reads the arguments, so a temporary folder's name may hold any character.
+int RunQuietly(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t child = 0;
+  const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (error != 0 || waitpid(child, &status, 0) != child) {
+    throw std::runtime_error(arguments[0] + " could not be run");
+  }
+  return status;
+}
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -94,9 +117,8 @@ CLibraryDecimalPoint::CLibraryDecimalPoint(const std::string& Point) : saved_(ne
   if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("no folder for the locale");
   saved_->folder = folder;
   const fs::path base = saved_->folder / "C.UTF-8";
-  const std::string compile = "localedef -i C -f UTF-8 " + base.string() + " >/dev/null 2>&1";
-  const int status = std::system(compile.c_str());
   // localedef warns with exit status 1 and still writes the locale.
+  const int status = RunQuietly({"localedef", "-i", "C", "-f", "UTF-8", base.string()});
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
     throw std::runtime_error("localedef could not compile the C locale");
   }
