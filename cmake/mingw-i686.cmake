@@ -13,8 +13,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Wide (W) Win32 calls throughout; the APIs of Windows 7 and later (GetLocaleInfoEx and the
-# like). MinGW's own stdio gives the exact digit conversion of long double that Format relies
-# on, instead of the system run-time's, which knows no 80-bit type.
+# like). MinGW's own C99 stdio in every file, as libstdc++ asks for it wherever one of its
+# headers comes first, rather than the system run-time's printf in some files and MinGW's in
+# others.
 set(CMAKE_CXX_FLAGS_INIT "-DUNICODE -D_UNICODE -D_WIN32_WINNT=0x0601 -DWINVER=0x0601 -D__USE_MINGW_ANSI_STDIO=1")
 set(CMAKE_C_FLAGS_INIT "${CMAKE_CXX_FLAGS_INIT}")
 # The C and C++ run-times and winpthread linked in, so that only system DLLs are imported.

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Framework.h"
 
@@ -64,34 +66,103 @@ struct Decimal {
   int exponent = 0;
 };
 
+// A natural number in base 10^9, least significant limb first.
+using Limbs = std::vector<std::uint32_t>;
+constexpr std::uint32_t kLimbBase = 1000000000;
+constexpr int kLimbDigits = 9;
+
+// number * factor + addend; with limbs below 10^9, any 32-bit factor keeps each step within
+// 64 bits.
+void MultiplyAdd(Limbs& number, std::uint32_t factor, std::uint32_t addend) {
+  std::uint64_t carry = addend;
+  for (std::uint32_t& limb : number) {
+    const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+    limb = static_cast<std::uint32_t>(product % kLimbBase);
+    carry = product / kLimbBase;
+  }
+  for (; carry != 0; carry /= kLimbBase) {
+    number.push_back(static_cast<std::uint32_t>(carry % kLimbBase));
+  }
+}
+
+// number * base^count, `step` factors of the base at a time: base^step must fit in 32 bits.
+void MultiplyByPower(Limbs& number, std::uint32_t base, int count, int step) {
+  for (; count > 0; count -= step) {
+    std::uint32_t factor = 1;
+    for (int i = 0; i < std::min(count, step); ++i) factor *= base;
+    MultiplyAdd(number, factor, 0);
+  }
+}
+
+// The decimal digits of a number above zero, without leading zeros.
+std::string DecimalDigits(const Limbs& number) {
+  std::string digits;
+  for (auto limb = number.rbegin(); limb != number.rend(); ++limb) {
+    char part[kLimbDigits];
+    std::uint32_t rest = *limb;
+    for (int i = kLimbDigits; i-- > 0; rest /= 10) part[i] = static_cast<char>('0' + rest % 10);
+    digits.append(part, kLimbDigits);
+  }
+  digits.erase(0, digits.find_first_not_of('0'));
+  return digits;
+}
+
+// Adds one to the last digit; all nines become a one and as many zeros.
+void Increment(std::string& digits) {
+  std::size_t i = digits.size();
+  while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+  if (i == 0) {
+    digits.insert(digits.begin(), '1');
+  } else {
+    ++digits[i - 1];
+  }
+}
+
+// By exact integer arithmetic, which neither the locale nor the rounding mode reaches:
+// |value| = m * 2^p for an integer m, so its decimal digits are those of m * 2^p where p >= 0,
+// and of m * 5^-p, which is |value| * 10^-p, where p < 0. They are rounded to nearest, ties to
+// the even digit, as the C library's conversions round.
 Decimal ToDecimal(long double value) {
-  // The C library writes the locale's decimal point, which the GUI toolkit may have changed,
-  // so whatever stands between the digits is skipped rather than expected; locale data can
-  // make that point any length, so the text gets the room it asks for.
-  const auto print = [value](std::string& Text) {
-    return std::snprintf(Text.data(), Text.size(), "%.*Le",
-                         static_cast<int>(kSignificantDigits - 1), value);
-  };
-  std::string text(64, '\0');
-  int length = print(text);
-  if (length >= static_cast<int>(text.size())) {
-    text.resize(static_cast<std::size_t>(length) + 1);
-    length = print(text);
-  }
   Decimal decimal;
-  const char* p = text.data();
-  const char* const end = p + std::clamp(length, 0, static_cast<int>(text.size()) - 1);
-  for (; p != end && *p != 'e'; ++p) {
-    if (IsDigit(*p)) decimal.digits += *p;
+  if (value == 0) {
+    decimal.digits.assign(kSignificantDigits, '0');
+    return decimal;
   }
-  if (p == end || decimal.digits.size() != kSignificantDigits) {
-    throw EConvertError("The C library could not convert a number to decimal digits.");
+  int power_of_two = 0;
+  long double fraction = std::frexp(std::fabs(value), &power_of_two);  // in [0.5, 1)
+  // The significand, 16 bits at a time, whatever the width of long double.
+  Limbs number{0};
+  while (fraction != 0) {
+    fraction = std::ldexp(fraction, 16);
+    const long double bits = std::floor(fraction);
+    MultiplyAdd(number, 1U << 16, static_cast<std::uint32_t>(bits));
+    fraction -= bits;
+    power_of_two -= 16;
   }
-  ++p;
-  const bool negative_exponent = p != end && *p == '-';
-  if (p != end && (*p == '-' || *p == '+')) ++p;
-  for (; p != end && IsDigit(*p); ++p) decimal.exponent = decimal.exponent * 10 + (*p - '0');
-  if (negative_exponent) decimal.exponent = -decimal.exponent;
+  if (power_of_two >= 0) {
+    MultiplyByPower(number, 2, power_of_two, 31);
+  } else {
+    MultiplyByPower(number, 5, -power_of_two, 13);
+  }
+  std::string digits = DecimalDigits(number);
+  decimal.exponent = static_cast<int>(digits.size()) - 1 + std::min(power_of_two, 0);
+
+  if (digits.size() > kSignificantDigits) {
+    const char first_cut = digits[kSignificantDigits];
+    const bool more_cut =
+        digits.find_first_not_of('0', kSignificantDigits + 1) != std::string::npos;
+    const bool odd = (digits[kSignificantDigits - 1] - '0') % 2 != 0;
+    digits.resize(kSignificantDigits);
+    if (first_cut > '5' || (first_cut == '5' && (more_cut || odd))) {
+      Increment(digits);
+      if (digits.size() > kSignificantDigits) {  // up to the next power of ten
+        digits.pop_back();
+        ++decimal.exponent;
+      }
+    }
+  }
+  digits.resize(kSignificantDigits, '0');
+  decimal.digits = std::move(digits);
   return decimal;
 }
 
@@ -108,15 +179,7 @@ std::string FixedDigits(const Decimal& decimal, int precision) {
   for (int power = std::max(decimal.exponent, 0); power >= -precision; --power) {
     digits += digit_at(power);
   }
-  if (digit_at(-precision - 1) >= '5') {
-    std::size_t i = digits.size();
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0) {
-      digits.insert(digits.begin(), '1');
-    } else {
-      ++digits[i - 1];
-    }
-  }
+  if (digit_at(-precision - 1) >= '5') Increment(digits);
   return digits;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CLibraryDecimalPoint.h"
 #include "Framework.h"
 
 namespace {
@@ -48,8 +49,10 @@ TEST(Format, ShowsSecondsTheWayTheDisplayNeedsThem) {
       {
           {"%5.3f ", {0.0L}, "0.000 "},
           {"%5.3f ", {1.5L}, "1.500 "},
-          {"%5.3f ", {0.0625L}, "0.063 "},
-          {"%5.3f ", {62.5L / 1000}, "0.063 "},
+          {"%5.3f ", {62.5L / 1000}, "0.063 "},  // exactly halfway: up, though the 2 is even
+          // 1.000499999999999996 s goes up at the 18th digit; as a double, 1.00049999999999994,
+          // it would not.
+          {"%5.3f ", {1000.499999999999996L / 1000}, "1.001 "},
           {"%5.3f ", {0.9995L}, "1.000 "},
           {"%5.3f ", {9.9995L}, "10.000 "},
           {"%5.3f ", {10.0L}, "10.000 "},
@@ -121,12 +124,17 @@ TEST(Format, RoundsToEighteenDigitsFirstThenCutsTheDigitString) {
   ExpectTable(
       {
           {"%5.3f", {1.0005L}, "1.001"},
-          {"%5.3f", {0.9995L}, "1.000"},                        // 0.99949999999999999998...
+          {"%5.3f", {99.9995L}, "100.000"},                     // 99.999499999999999999955...
           {"%5.3f", {0.0005L}, "0.001"},                        // 0.00049999999999999999997...
           {"%.2f", {1.005L}, "1.01"},                           // 1.00499999999999999999...
           {"%5.3f", {std::nextafter(0.0625L, 0.0L)}, "0.063"},  // 0.06249999999999999999966...
           {"%5.3f", {1.00049999999999999L}, "1.000"},           // 18 digits end in ...4999
           {"%5.3f", {0.000499999999999999L}, "0.000"},          // the cut digit is a 4
+          {"%5.3f", {std::nextafter(10.0L, 0.0L)}, "10.000"},   // 9.99999999999999999913...
+          // A tie at the 18th digit goes to the even digit, as the C library's conversions do.
+          {"%.0f", {1234567890123456785.0L}, "1234567890123456780"},
+          {"%.0f", {1234567890123456795.0L}, "1234567890123456800"},
+          {"%.0f", {12345678901234567852.0L}, "12345678901234567900"},  // just above a tie
       },
       TFormatSettings{});
 }
@@ -174,6 +182,34 @@ class FormatUnderCommaLocale : public ::testing::Test {
 
 TEST_F(FormatUnderCommaLocale, IgnoresTheCLibrarysDecimalPoint) {
   ExpectTable({{"%5.3f ", {1.5L}, "1.500 "}, {"%5.3f", {0.9995L}, "1.000"}}, TFormatSettings{});
+}
+
+// The C library's decimal point is the locale's, whatever its data holds: of any length, a
+// control character, even digits. Format's digits owe nothing to it, nor its separator.
+TEST(Format, DigitsOweNothingToTheCLibrarysDecimalPoint) {
+  const struct {
+    const char* name;
+    std::string point;
+  } points[] = {
+      {"long", std::string(5000, ',')},
+      {"control character", "\a"},
+      {"digits and an e", "1e1"},
+  };
+  TFormatSettings comma;
+  comma.DecimalSeparator = ",";
+  for (const auto& p : points) {
+    SCOPED_TRACE(p.name);
+    const CLibraryDecimalPoint c_library(p.point);
+    ASSERT_STREQ(std::localeconv()->decimal_point, p.point.c_str());
+    ExpectTable(
+        {
+            {"%5.3f ", {12.345L}, "12.345 "},
+            {"%5.3f", {9.9995L}, "10.000"},
+            {"%.1f", {-1234567.25L}, "-1234567.3"},
+        },
+        TFormatSettings{});
+    ExpectTable({{"%5.3f ", {12.345L}, "12,345 "}}, comma);
+  }
 }
 
 TEST(Format, InfinitiesAndNaNAreWords) {
