@@ -80,8 +80,7 @@ void Announce(QWidget* AnnouncerWidget, const QString& Text) {
 }
 
 void KeepGtkOffTheAccessibilityBus() {
-  // For the process's life: putting it back after the application's construction would change
-  // the environment while the font loader's thread may be reading it, which can crash.
+  // For the process's life: the environment is changed only before other threads start.
   if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) qputenv("NO_AT_BRIDGE", "1");
 }
 

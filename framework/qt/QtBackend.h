@@ -84,7 +84,7 @@ void Announce(QWidget* Announcer, const QString& Text);
 
 // Keeps GTK, which Qt's GTK platform theme starts, off the accessibility bus, where it would add
 // an application of its own with nothing in it beside the program's. It changes the process's
-// environment, so it runs before any other thread does.
+// environment: QtPlatform.cpp's SettleEnvironment runs it.
 void KeepGtkOffTheAccessibilityBus();
 
 // The palette colour behind a system colour, or the RGB value itself.
@@ -106,8 +106,8 @@ void AfterFirstFrame(std::function<void()> Action);
 
 // Finds out within a bound whether the session bus answers, before Qt waits on it without one.
 // Where it does not, Qt is kept off it, and one sentence on standard error says what is not
-// reached. It changes the environment, so it runs before any other thread does. Whether the bus
-// is to be used (QtDesktop.cpp).
+// reached. It changes the environment: QtPlatform.cpp's SettleEnvironment runs it. Whether the
+// bus is to be used (QtDesktop.cpp).
 bool UseSessionBusIfItAnswers();
 
 // The desktop portal's values of the colour scheme.

@@ -224,19 +224,33 @@ class AfterFirstFrameFilter : public QObject {
   std::function<void()> action_;
 };
 
-}  // namespace
+// The process's environment as the program settled it.
+struct SettledEnvironment {
+  bool session_bus;  // whether the session bus is to be used
+};
 
-void InitializePlatform() {
+// Makes every change the program makes to the process's environment, its variables and its C
+// locale. glibc's setenv and setlocale are not safe while another thread reads them, and from
+// the fonts' loader on other threads do (the loader, Qt's own, the portal's question): so this
+// runs before any of them starts, and nothing after it changes the environment. (Qt's
+// application sets the C locale from the environment once more as it is made: to the same
+// locale as here, which changes nothing.)
+SettledEnvironment SettleEnvironment() {
   ChooseDisplayPlatform();
   // Where the user's locale is not installed, the C library falls back to plain ASCII, and the
   // window title the window manager reads would be garbled: keep UTF-8 for the characters.
   if (std::setlocale(LC_ALL, "") == nullptr) std::setlocale(LC_CTYPE, "C.UTF-8");
+  KeepGtkOffTheAccessibilityBus();
+  return {UseSessionBusIfItAnswers()};
+}
+
+}  // namespace
+
+void InitializePlatform() {
   std::vector<QtMessage> messages;
   startup_messages = &messages;
   qt_messages = qInstallMessageHandler(StartupMessages);
-  KeepGtkOffTheAccessibilityBus();
-  const bool session_bus = UseSessionBusIfItAnswers();
-  // The environment is not changed after this point: the loader's thread reads it.
+  const SettledEnvironment environment = SettleEnvironment();  // before any other thread
   PreloadFonts();
   application = new QApplication(qt_argc, qt_argv);
   InstallAccessibility();
@@ -248,7 +262,7 @@ void InitializePlatform() {
   QApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QString::fromUtf8(identity::kApplicationId));
   NameDesktopEntry(identity::kApplicationId);
-  if (session_bus) FollowDesktopColorScheme();
+  if (environment.session_bus) FollowDesktopColorScheme();
   QApplication::setWindowIcon(ApplicationIcon(kIconBeforeFirstFrame));
   AfterFirstFrame([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
 }
