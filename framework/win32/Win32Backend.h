@@ -4,7 +4,9 @@
 // and ole32, loaded at the first announcement, for oleacc's accessibility annotations where the
 // system has them),
 // all but RegisterResource: the resources are the executable's own (RT_RCDATA, from the .rc).
-// Strings are UTF-8 in the framework and UTF-16 here; every Win32 call is the wide (W) one.
+// Strings are UTF-8 in the framework and UTF-16 here; every Win32 call is the wide (W) one. The
+// back end's own pieces are in namespace win32; the functions of the contract it defines keep the
+// contract's namespace, backend.
 //
 // Implemented:
 //  - TForm: a registered window class ("TForm"), caption, the title bar's boxes from BorderIcons
@@ -43,6 +45,7 @@
 //    Win32Accessibility.cpp: what screen readers see;
 //  - Win32Platform.cpp: window classes, the message loop, error reports, format settings,
 //    resources, the executable's title, and what the peers' windows share;
+//  - Win32Icon.cpp: the form's icons, from the executable's own icon group;
 //  - Win32Entry.cpp: the process entry;
 //  - Win32's alone: Win32Dpi.cpp, layout at the monitor's DPI; Win32Libraries.cpp, system
 //    libraries loaded on first need; Win32Running.cpp, the mutex of a running copy;
@@ -154,6 +157,22 @@ class OwnedWindow {
 
  private:
   HWND window_ = nullptr;
+};
+
+// The form's icons from "MAINICON", the title bar's and the task bar's, each of the size for the
+// form's DPI: a monitor of another DPI gets its own, not the system's scaled (Win32Icon.cpp).
+class FormIcons {
+ public:
+  FormIcons() = default;
+  FormIcons(const FormIcons&) = delete;
+  FormIcons& operator=(const FormIcons&) = delete;
+  ~FormIcons();
+
+  // Gives the window the icons for Dpi (WM_SETICON), freeing those it had from here.
+  void Apply(HWND Window, int Dpi);
+
+ private:
+  HICON icons_[2] = {};
 };
 
 class NativeFont;

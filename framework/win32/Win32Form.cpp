@@ -21,38 +21,6 @@ DWORD FormStyle(const TForm& Form) {
   return style;
 }
 
-// The form's icons from "MAINICON", the title bar's and the task bar's, each of the size for the
-// form's DPI: a monitor of another DPI gets its own, not the system's scaled.
-class FormIcons {
- public:
-  FormIcons() = default;
-  FormIcons(const FormIcons&) = delete;
-  FormIcons& operator=(const FormIcons&) = delete;
-  ~FormIcons() {
-    for (HICON icon : icons_)
-      if (icon != nullptr) DestroyIcon(icon);
-  }
-
-  void Apply(HWND Window, int Dpi) {
-    const struct {
-      WPARAM kind;
-      int width, height;
-    } kinds[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
-    for (size_t i = 0; i < std::size(kinds); ++i) {
-      auto* icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                                                 MetricForDpi(kinds[i].width, Dpi),
-                                                 MetricForDpi(kinds[i].height, Dpi), 0));
-      if (icon == nullptr) continue;  // the one the window has stays
-      SendMessageW(Window, WM_SETICON, kinds[i].kind, reinterpret_cast<LPARAM>(icon));
-      if (icons_[i] != nullptr) DestroyIcon(icons_[i]);
-      icons_[i] = icon;
-    }
-  }
-
- private:
-  HICON icons_[2] = {};
-};
-
 class FormWindow : public backend::FormPeer {
  public:
   explicit FormWindow(TForm& Form) : form_(Form) {
