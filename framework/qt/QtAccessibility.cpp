@@ -12,7 +12,7 @@
 
 #include "QtBackend.h"
 
-namespace backend {
+namespace qt {
 namespace {
 
 // The dynamic property that gives a widget of ours the role screen readers see.
@@ -84,4 +84,4 @@ void KeepGtkOffTheAccessibilityBus() {
   if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) qputenv("NO_AT_BRIDGE", "1");
 }
 
-}  // namespace backend
+}  // namespace qt

@@ -5,7 +5,8 @@
 // Linux's system layer answers for every toolkit (framework/linux/LinuxExecutable.cpp): the
 // executable's title, and its resources, carried as embedded data (embed_resources() in CMake).
 // Strings are UTF-8 in the framework and QString here. The program's names come from
-// Identity.h.
+// Identity.h. The back end's own pieces are in namespace qt; the functions of the contract it
+// defines keep the contract's namespace, backend.
 //
 // Implemented:
 //  - TForm: a top-level widget; caption, the title bar's boxes from BorderIcons (as hints to the
@@ -42,22 +43,25 @@
 //  - QtHold.cpp: the tone's hold and Deliver, the gate into framework code;
 //    QtAccessibility.cpp: what screen readers see;
 //  - QtPlatform.cpp: the application object, the message loop, error reports, format settings;
+//  - QtIcon.cpp: the program's icon, decoded from the executable's own icon file;
 //  - QtEntry.cpp: the process entry;
 //  - Qt's alone: QtDesktop.cpp, the session bus's check, the desktop's colour scheme and entry;
 //    QtDesktopPalette.cpp, the desktop's palette and its variants; QtDisplayChoice.cpp,
 //    X11 or Wayland.
 //
-// Every call from a Qt slot or event handler into framework code goes through backend::Deliver
-// (and so through backend::Guarded, so no exception leaves Qt's event handling). Painting
+// Every call from a Qt slot or event handler into framework code goes through Deliver (and so
+// through backend::Guarded, so no exception leaves Qt's event handling). Painting
 // and placing the window call framework code directly: they only read the controls, and painting
 // must go on during the hold.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QAccessible>
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -66,7 +70,7 @@
 #include "Framework.h"
 #include "Runtime.h"
 
-namespace backend {
+namespace qt {
 
 // Runs framework code for an event, through Guarded: at once, or when the tone holds the
 // program, after the hold, from the main loop and in the order the events came. Context is the
@@ -131,6 +135,10 @@ void NameDesktopEntry(const char* DesktopFileName);
 // the compositor does not stretch its windows (QtDisplayChoice.cpp).
 bool XServerDrawsAtFullDensity();
 
+// The program's icon from its resource "MAINICON", with the images up to Largest pixels wide
+// (QtIcon.cpp).
+QIcon ApplicationIcon(std::uint32_t Largest);
+
 // Starts loading fontconfig's configuration and caches beside the caller, so that the first
 // font match finds them ready instead of waiting for them.
 void PreloadFonts();
@@ -146,7 +154,7 @@ inline QWidget* ParentWidget(const TControl& Control) {
 // The peer of a control inside a form: a widget placed, lettered and drawn from the control's
 // properties. The peer owns the widget; the guard covers a parent that went first.
 template <class Widget>
-class ChildPeer : public ControlPeer {
+class ChildPeer : public backend::ControlPeer {
  public:
   ChildPeer(const TControl& Control, Widget* ControlWidget)
       : control_(Control), widget_(ControlWidget) {
@@ -183,4 +191,4 @@ class ChildPeer : public ControlPeer {
   QPointer<Widget> widget_;
 };
 
-}  // namespace backend
+}  // namespace qt

@@ -3,15 +3,11 @@
 
 #include "QtBackend.h"
 
-namespace backend {
-
-std::unique_ptr<ControlPeer> NewButtonPeer(TButton& Button) {
-  auto* button = new QPushButton(ParentWidget(Button));
+std::unique_ptr<backend::ControlPeer> backend::NewButtonPeer(TButton& Button) {
+  auto* button = new QPushButton(qt::ParentWidget(Button));
   button->setAutoDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
   QObject::connect(button, &QPushButton::clicked, button,
-                   [&Button, button] { Deliver(button, [&Button] { Button.Click(); }); });
-  return std::make_unique<ChildPeer<QPushButton>>(Button, button);
+                   [&Button, button] { qt::Deliver(button, [&Button] { Button.Click(); }); });
+  return std::make_unique<qt::ChildPeer<QPushButton>>(Button, button);
 }
-
-}  // namespace backend

@@ -4,7 +4,7 @@
 
 #include "QtBackend.h"
 
-namespace backend {
+namespace qt {
 
 QColor ToQColor(TColor Color) {
   if (!IsSystemColor(Color))
@@ -30,4 +30,4 @@ QPalette::ColorRole PaletteRole(TSystemColor Element) {
   throw Exception("not one of the framework's system colours");
 }
 
-}  // namespace backend
+}  // namespace qt

@@ -23,7 +23,7 @@
 #include "QtBackend.h"
 #include "SessionBus.h"
 
-namespace backend {
+namespace qt {
 namespace {
 
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -202,7 +202,7 @@ bool UseSessionBusIfItAnswers() {
   // looks for the accessibility bus through the session bus, and where it is given the address
   // instead (AT_SPI_BUS_ADDRESS), its bridge misses its own signal to register there.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-  ReportError(
+  backend::ReportError(
       "the session bus does not answer; the program starts without it, so screen readers are "
       "not reached and the desktop's dark or light preference is not followed.");
   return false;
@@ -214,4 +214,4 @@ void NameDesktopEntry(const char* DesktopFileName) {
   qApp->installEventFilter(new DesktopEntryNamer(qApp, x11->connection(), DesktopFileName));
 }
 
-}  // namespace backend
+}  // namespace qt

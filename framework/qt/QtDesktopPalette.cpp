@@ -12,7 +12,7 @@
 
 #include "QtBackend.h"
 
-namespace backend {
+namespace qt {
 namespace {
 
 // The dark variant of the desktop's style for a desktop whose own palette is light: the colours
@@ -139,4 +139,4 @@ void ShowInDesktopColorScheme(uint Scheme) {
   }
 }
 
-}  // namespace backend
+}  // namespace qt

@@ -10,7 +10,7 @@
 
 #include "QtBackend.h"
 
-namespace backend {
+namespace qt {
 namespace {
 
 // X11 programs are told a screen's scale by the resources' Xft.dpi: 96 per 1× of scale.
@@ -99,4 +99,4 @@ bool XServerDrawsAtFullDensity() {
   return XftDpi() >= kDpiPerScale * scale;
 }
 
-}  // namespace backend
+}  // namespace qt

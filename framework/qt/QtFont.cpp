@@ -12,7 +12,7 @@
 
 #include "QtBackend.h"
 
-namespace backend {
+namespace qt {
 namespace {
 
 // Fontconfig reads its configuration and its caches at its first use, several milliseconds
@@ -99,7 +99,8 @@ void ReportMissingGlyphs(const QString& Text) {
   }
   if (unknown.empty()) return;
   if (!InNoFace(unknown).empty()) {
-    ReportError("no installed font can draw some of the window's characters; they show as boxes.");
+    backend::ReportError(
+        "no installed font can draw some of the window's characters; they show as boxes.");
     reported = true;
     return;
   }
@@ -137,4 +138,4 @@ QFont ToQFont(const TFont& Font) {
   return font;
 }
 
-}  // namespace backend
+}  // namespace qt

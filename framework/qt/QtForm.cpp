@@ -11,7 +11,7 @@
 #include "Placement.h"
 #include "QtBackend.h"
 
-namespace backend {
+namespace qt {
 namespace {
 
 class FormWidget : public QWidget {
@@ -84,7 +84,7 @@ class FormWidget : public QWidget {
 };
 
 // The form's peer: it owns the top-level widget and gives it the form's properties.
-class FormWidgetPeer : public FormPeer {
+class FormWidgetPeer : public backend::FormPeer {
  public:
   explicit FormWidgetPeer(TForm& form) : form_(form), widget_(new FormWidget(form)) {
     widget_->setObjectName(QString::fromStdString(form.Name));
@@ -125,9 +125,8 @@ class FormWidgetPeer : public FormPeer {
 };
 
 }  // namespace
+}  // namespace qt
 
-std::unique_ptr<FormPeer> NewFormPeer(TForm& Form) {
-  return std::make_unique<FormWidgetPeer>(Form);
+std::unique_ptr<backend::FormPeer> backend::NewFormPeer(TForm& Form) {
+  return std::make_unique<qt::FormWidgetPeer>(Form);
 }
-
-}  // namespace backend

@@ -19,7 +19,7 @@
 #include "Backend.h"
 #include "QtBackend.h"
 
-namespace backend {
+namespace qt {
 namespace {
 
 struct Delivery {
@@ -46,11 +46,13 @@ void Deliver(QObject* Context, std::function<void()> Action) {
     held.push_back({Context, std::move(Action)});
     return;
   }
-  Guarded(Action);
+  backend::Guarded(Action);
 }
 
-void HoldWhile(const std::function<void()>& Work) {
-  if (QCoreApplication::instance() == nullptr || holding) {
+}  // namespace qt
+
+void backend::HoldWhile(const std::function<void()>& Work) {
+  if (QCoreApplication::instance() == nullptr || qt::holding) {
     Work();
     return;
   }
@@ -71,12 +73,10 @@ void HoldWhile(const std::function<void()>& Work) {
     Work();  // no thread to be had: the work holds the window as a plain call
     return;
   }
-  holding = true;
+  qt::holding = true;
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   worker.join();
-  holding = false;
-  for (Delivery& delivery : std::exchange(held, {})) Redeliver(std::move(delivery));
+  qt::holding = false;
+  for (qt::Delivery& delivery : std::exchange(qt::held, {})) qt::Redeliver(std::move(delivery));
   if (failure) std::rethrow_exception(failure);
 }
-
-}  // namespace backend

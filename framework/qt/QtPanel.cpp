@@ -10,7 +10,7 @@
 #include "Contrast.h"
 #include "QtBackend.h"
 
-namespace backend {
+namespace qt {
 namespace {
 
 QRect ToQRect(const appearance::Rect& Area) {
@@ -53,7 +53,7 @@ class PanelWidget : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* /*event*/) override {
-    Guarded([this] { Paint(); });
+    backend::Guarded([this] { Paint(); });
   }
 
  private:
@@ -102,9 +102,9 @@ class PanelPeer : public ChildPeer<PanelWidget> {
 };
 
 }  // namespace
+}  // namespace qt
 
-std::unique_ptr<ControlPeer> NewPanelPeer(TPanel& Panel) {
-  return std::make_unique<PanelPeer>(Panel, new PanelWidget(ParentWidget(Panel), Panel));
+std::unique_ptr<backend::ControlPeer> backend::NewPanelPeer(TPanel& Panel) {
+  return std::make_unique<qt::PanelPeer>(Panel,
+                                         new qt::PanelWidget(qt::ParentWidget(Panel), Panel));
 }
-
-}  // namespace backend

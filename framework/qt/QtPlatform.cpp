@@ -1,4 +1,4 @@
-// The Qt back end's platform side: the application object, message loop, errors, locale, icon.
+// The Qt back end's platform side: the application object, message loop, errors, locale.
 #include <atomic>
 #include <clocale>
 #include <cstdint>
@@ -11,12 +11,8 @@
 
 #include <xcb/xcb.h>
 #include <QApplication>
-#include <QBuffer>
 #include <QIcon>
-#include <QImage>
-#include <QImageReader>
 #include <QLocale>
-#include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 
@@ -27,7 +23,7 @@
 #include "Messages.h"
 #include "QtBackend.h"
 
-namespace backend {
+namespace qt {
 namespace {
 
 // Not a static object: Qt's X11 plugin leaves with exit() when it loses the display, and exit
@@ -37,9 +33,9 @@ QApplication* application = nullptr;
 
 // The command line is the program's own business and it reads none: Qt sees only the name,
 // which it gives the window as its class and the accessibility bus as the application's name.
-int qt_argc = 1;
-std::string qt_program_name = identity::kProgramName;
-char* qt_argv[] = {qt_program_name.data(), nullptr};
+int argc_for_qt = 1;
+std::string program_name_for_qt = identity::kProgramName;
+char* argv_for_qt[] = {program_name_for_qt.data(), nullptr};
 
 struct QtMessage {
   std::string category;
@@ -78,7 +74,7 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
     return;
   }
   if (NoDisplayToConnectTo()) {
-    ReportError("no display could be opened; start it from a graphical session.");
+    backend::ReportError("no display could be opened; start it from a graphical session.");
     std::_Exit(1);
   }
   const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
@@ -86,16 +82,17 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
   for (const QtMessage& message : *startup_messages) reasons << Clause(message.text);
   reasons.removeAll(QString());
   if (reasons.isEmpty()) reasons << Clause(lines.value(0));
-  ReportError("Qt could not start: " + reasons.join(QStringLiteral("; ")).toStdString() + ".");
+  backend::ReportError("Qt could not start: " + reasons.join(QStringLiteral("; ")).toStdString() +
+                       ".");
   // Qt ends with the platform plugins there are to choose from.
-  if (lines.size() > 1) ReportError(lines.last().toStdString());
+  if (lines.size() > 1) backend::ReportError(lines.last().toStdString());
   std::_Exit(1);
 }
 
 // Once running, the X11 and Wayland plugins report a lost display in a warning, then Qt or Xlib
 // prints more and calls exit(). End here instead, with one line and without running exit
 // handlers under the windows that are still up.
-QtMessageHandler qt_messages = nullptr;
+QtMessageHandler chained_handler = nullptr;
 
 // The X11 plugin's connection, while the application has one. Any message after it has failed
 // stands for the loss: the plugin's own "The X11 connection broke", and whatever the GUI thread
@@ -115,71 +112,10 @@ void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QS
     // any other waits here for that end, never unlocked, so that the line is said once.
     static std::mutex ending;
     ending.lock();
-    ReportError("the connection to the display was lost; the program ends.");
+    backend::ReportError("the connection to the display was lost; the program ends.");
     std::_Exit(1);
   }
-  qt_messages(type, context, text);
-}
-
-// Reads little-endian integers of an icon file, or 0 past its end.
-std::uint32_t ReadLittleEndian(std::string_view data, std::size_t at, std::size_t bytes) {
-  if (at > data.size() || bytes > data.size() - at) return 0;
-  std::uint32_t value = 0;
-  for (std::size_t i = bytes; i-- > 0;)
-    value = value << 8 | static_cast<unsigned char>(data[at + i]);
-  return value;
-}
-
-// An icon's uncompressed image: a 32-bit device-independent bitmap, rows bottom up, twice as
-// high as the image because a transparency mask follows the colours.
-QImage FromBitmap(std::string_view dib) {
-  const std::uint32_t header = ReadLittleEndian(dib, 0, 4);
-  const auto width = static_cast<int>(ReadLittleEndian(dib, 4, 4));
-  const auto height = static_cast<int>(ReadLittleEndian(dib, 8, 4) / 2);
-  if (header < 40 || ReadLittleEndian(dib, 14, 2) != 32 || ReadLittleEndian(dib, 16, 4) != 0 ||
-      width <= 0 || width > 1024 || height <= 0 || height > 1024)
-    return {};
-  const std::size_t row = static_cast<std::size_t>(width) * 4;
-  if (dib.size() < header + row * static_cast<std::size_t>(height)) return {};
-  QImage image(width, height, QImage::Format_ARGB32);
-  for (int y = 0; y < height; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(height - 1 - y));
-    for (int x = 0; x < width; ++x)
-      line[x] = ReadLittleEndian(
-          dib, header + static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x) * 4, 4);
-  }
-  return image;
-}
-
-// One image of the icon file. PNG with format detection off: detection would first load every
-// image format plugin, libjpeg's among them, only to end at the built-in PNG reader.
-QImage DecodeIconImage(std::string_view image) {
-  if (!image.starts_with("\x89PNG")) return FromBitmap(image);
-  QByteArray bytes = QByteArray::fromRawData(image.data(), static_cast<qsizetype>(image.size()));
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "png");
-  reader.setAutoDetectImageFormat(false);
-  return reader.read();
-}
-
-// The program's icon from its MAINICON resource, with the images up to the given width. Read
-// here rather than through Qt's icon plugin, whose loading pulls in every image format library
-// and delays the window.
-QIcon ApplicationIcon(std::uint32_t largest) {
-  const std::string_view data = FindResourceData("MAINICON");
-  QIcon icon;
-  const std::uint32_t count = ReadLittleEndian(data, 4, 2);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
-    const std::uint32_t width = ReadLittleEndian(data, entry, 1);  // 0 stands for 256
-    const std::size_t size = ReadLittleEndian(data, entry + 8, 4);
-    const std::size_t offset = ReadLittleEndian(data, entry + 12, 4);
-    if ((width == 0 ? 256 : width) > largest) continue;
-    if (offset > data.size() || size > data.size() - offset) continue;
-    const QImage picture = DecodeIconImage(data.substr(offset, size));
-    if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
-  }
-  return icon;
+  chained_handler(type, context, text);
 }
 
 // In a Wayland session that also has an X server (XWayland, which GNOME and KDE start), runs
@@ -246,49 +182,53 @@ SettledEnvironment SettleEnvironment() {
 
 }  // namespace
 
-void InitializePlatform() {
-  std::vector<QtMessage> messages;
-  startup_messages = &messages;
-  qt_messages = qInstallMessageHandler(StartupMessages);
-  const SettledEnvironment environment = SettleEnvironment();  // before any other thread
-  PreloadFonts();
-  application = new QApplication(qt_argc, qt_argv);
-  InstallAccessibility();
-  if (const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
-    x_connection = x11->connection();
-  qInstallMessageHandler(RunningMessages);
-  startup_messages = nullptr;
-  // The framework ends the loop when the main form closes, not when the last window does.
-  QApplication::setQuitOnLastWindowClosed(false);
-  QGuiApplication::setDesktopFileName(QString::fromUtf8(identity::kApplicationId));
-  NameDesktopEntry(identity::kApplicationId);
-  if (environment.session_bus) FollowDesktopColorScheme();
-  QApplication::setWindowIcon(ApplicationIcon(kIconBeforeFirstFrame));
-  AfterFirstFrame([] { QApplication::setWindowIcon(ApplicationIcon(UINT32_MAX)); });
-}
-
 void AfterFirstFrame(std::function<void()> Action) {
   application->installEventFilter(new AfterFirstFrameFilter(application, std::move(Action)));
 }
 
-void RunMessageLoop() { QApplication::exec(); }
+}  // namespace qt
 
-void QuitMessageLoop() { QCoreApplication::quit(); }
-
-void FinalizePlatform() {
-  x_connection = nullptr;  // the application closes it
-  AwaitFontconfig();       // a program that ends before it draws leaves it loading
-  delete application;
-  application = nullptr;
-  // Qt's handler as it was before InitializePlatform: a next InitializePlatform in the same
-  // process (the tests make several) chains to it, not to ours.
-  qInstallMessageHandler(qt_messages);
-  qt_messages = nullptr;
+void backend::InitializePlatform() {
+  std::vector<qt::QtMessage> messages;
+  qt::startup_messages = &messages;
+  qt::chained_handler = qInstallMessageHandler(qt::StartupMessages);
+  const qt::SettledEnvironment environment = qt::SettleEnvironment();  // before any other thread
+  qt::PreloadFonts();
+  qt::application = new QApplication(qt::argc_for_qt, qt::argv_for_qt);
+  qt::InstallAccessibility();
+  if (const auto* x11 = qt::application->nativeInterface<QNativeInterface::QX11Application>())
+    qt::x_connection = x11->connection();
+  qInstallMessageHandler(qt::RunningMessages);
+  qt::startup_messages = nullptr;
+  // The framework ends the loop when the main form closes, not when the last window does.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(identity::kApplicationId));
+  qt::NameDesktopEntry(identity::kApplicationId);
+  if (environment.session_bus) qt::FollowDesktopColorScheme();
+  QApplication::setWindowIcon(qt::ApplicationIcon(qt::kIconBeforeFirstFrame));
+  qt::AfterFirstFrame([] { QApplication::setWindowIcon(qt::ApplicationIcon(UINT32_MAX)); });
 }
 
-void ReportError(const std::string& Message) { std::fputs(MessageLine(Message).c_str(), stderr); }
+void backend::RunMessageLoop() { QApplication::exec(); }
 
-TFormatSettings UserFormatSettings() {
+void backend::QuitMessageLoop() { QCoreApplication::quit(); }
+
+void backend::FinalizePlatform() {
+  qt::x_connection = nullptr;  // the application closes it
+  qt::AwaitFontconfig();       // a program that ends before it draws leaves it loading
+  delete qt::application;
+  qt::application = nullptr;
+  // Qt's handler as it was before InitializePlatform: a next InitializePlatform in the same
+  // process (the tests make several) chains to it, not to ours.
+  qInstallMessageHandler(qt::chained_handler);
+  qt::chained_handler = nullptr;
+}
+
+void backend::ReportError(const std::string& Message) {
+  std::fputs(MessageLine(Message).c_str(), stderr);
+}
+
+TFormatSettings backend::UserFormatSettings() {
   TFormatSettings settings;
   const std::string name = linuxsys::NumericLocaleName();
   if (name.empty()) return settings;
@@ -299,5 +239,3 @@ TFormatSettings UserFormatSettings() {
   settings.DecimalSeparator = ShowableDecimalSeparator(separator);
   return settings;
 }
-
-}  // namespace backend
