@@ -34,8 +34,10 @@
 //  - The tone's hold (QtHold.cpp): the tone sounds on a thread of its own while a local loop
 //    without user input paints the window and answers screen readers; the events of ours that
 //    run framework code meanwhile (clicks, close requests, timers) wait until it has ended.
-// Not implemented: scroll bars, owned (non-main) form placement, DPI scaling, Enter as a click,
-// a change of the format settings while the program runs.
+//  - Display scaling: Qt's own, by the screen's device pixel ratio; the form's design pixels are
+//    Qt's device-independent pixels, so places, sizes, fonts and the panel's edges scale alike.
+// Not implemented: scroll bars, owned (non-main) form placement, Enter as a click, a change of
+// the format settings while the program runs.
 //
 // Files, named by concern as in every back end:
 //  - QtForm.cpp, QtButton.cpp, QtPanel.cpp: the peers of TForm, TButton and TPanel;

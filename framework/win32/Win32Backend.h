@@ -35,7 +35,7 @@
 //    and takes no user input; what would run framework code meanwhile (clicks, close requests,
 //    setting and DPI changes) waits in Deliver until the hold has ended.
 //  - A named mutex held while the program runs, for its installer and uninstaller to find; its
-//    name and the message prefix come from Identity.h.
+//    name comes from Identity.h.
 // Not implemented: scroll bars, owned (non-main) form placement.
 //
 // Files, named by concern as in every back end:
