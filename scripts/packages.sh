@@ -12,18 +12,17 @@ BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-d
 
 # Packages for the whole test suite: sanitizers and fuzzing, the Windows build and its installer
 # under Wine, the end-to-end tests under a virtual screen with the accessibility bus (also under
-# a Wayland compositor with XWayland, under GNOME Shell and KWin headless, and in a dark GTK
-# theme, and with KDE's own desktop portal, whose Qt 5 follows KDE's colour schemes through
-# plasma-integration), sound measurement, the sound
-# servers the tone is tested on (PipeWire's own ALSA plugin conflicts with PulseAudio, so its
-# test unpacks it into the build tree), the locale sources the tests generate their locales
-# from, the checks of the packages (devscripts for hardening-check), the format check, and the
-# screen reader (Orca, speaking through speech-dispatcher and espeak-ng) that the accessibility
-# test listens to.
+# a Wayland compositor with XWayland, under GNOME Shell and KWin headless, in a dark GTK theme,
+# and with KDE's own desktop portal, whose Qt 5 follows KDE's colour schemes through
+# plasma-integration), sound measurement, the sound servers the tone is tested on (PipeWire's own
+# ALSA plugin conflicts with PulseAudio, so its test unpacks it into the build tree), the locale
+# sources the tests generate their locales from, the checks of the packages (devscripts for
+# hardening-check), the format and clang-tidy checks, and the screen reader (Orca, speaking
+# through speech-dispatcher and espeak-ng) that the accessibility test listens to.
 TEST_PACKAGES="clang libclang-rt-14-dev g++-mingw-w64-i686-posix nsis wine wine32:i386 xvfb
   xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 at-spi2-core python3-pyatspi
   python3-gi sox alsa-utils hyperfine desktop-file-utils appstream lintian unzip clang-format
-  locales weston xwayland qt6-wayland qt6-gtk-platformtheme pulseaudio pulseaudio-utils
+  clang-tidy locales weston xwayland qt6-wayland qt6-gtk-platformtheme pulseaudio pulseaudio-utils
   libasound2-plugins pipewire pipewire-bin wireplumber devscripts orca speech-dispatcher
   speech-dispatcher-espeak-ng espeak-ng gnome-shell kwin-wayland xdg-desktop-portal
   xdg-desktop-portal-kde plasma-integration fuse3"

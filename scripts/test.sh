@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing) and runs the whole test suite: the format of the
 # C++ sources, the Linux build with its end-to-end tests, again under sanitizers, the form
-# reader's fuzzer, and the Windows build and installer under Wine; then the packages: the Debian
-# package is installed, run and removed again (which needs root or sudo), and the Windows zip is
-# checked.
+# reader's fuzzer, and the Windows build and installer under Wine; clang-tidy's checks on the
+# program's sources; then the packages: the Debian package is installed, run and removed again
+# (which needs root or sudo), and the Windows zip is checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -26,6 +26,10 @@ for preset in linux linux-sanitize fuzz windows; do
   echo "=== $preset"
   cmake --workflow --preset "$preset" || failed="$failed $preset"
 done
+# The program's sources pass the checks of .clang-tidy, read with the Linux build's commands.
+echo "=== clang-tidy"
+run-clang-tidy -quiet -p build/linux -j "$(nproc)" "$PWD/(framework|src)/" ||
+  failed="$failed clang-tidy"
 # Each package is checked only where its workflow made it.
 case " $failed " in
   *" linux "*) ;;

@@ -21,8 +21,8 @@ void ToneNotices::After(const char* Trouble) {
     return;
   // A process without a standard error (a Windows program started from its icon) has the
   // stream closed, and the line goes nowhere.
-  std::fputs(MessageLine(Trouble != nullptr ? Trouble : "tones play again.").c_str(), stderr);
-  std::fflush(stderr);
+  (void)std::fputs(MessageLine(Trouble != nullptr ? Trouble : "tones play again.").c_str(), stderr);
+  (void)std::fflush(stderr);
 }
 
 }  // namespace backend

@@ -24,6 +24,7 @@ long FreeDescriptors() noexcept {
   long open_below = 0;
   if (DIR* listing = opendir("/proc/self/fd")) {
     const int own = dirfd(listing);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): at the process's entry, before any other thread.
     while (const dirent* entry = readdir(listing)) {
       char* end = nullptr;
       const long fd = std::strtol(entry->d_name, &end, 10);

@@ -106,6 +106,7 @@ bool DrainTone(snd_pcm_t* pcm, Clock::time_point give_up) {
 }
 
 // ALSA's own messages would only repeat, less clearly, what the tone's messages say.
+// NOLINTNEXTLINE(cert-dcl50-cpp): ALSA's error handler is a C function with a format's arguments.
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 // NoThread and Stuck mean the tone was not even tried: no thread could be started for it, or

@@ -12,6 +12,7 @@ namespace linuxsys {
 
 std::string NumericLocaleName() {
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment no longer changes once threads run.
     const char* name = std::getenv(variable);
     if (name != nullptr && *name != '\0') return name;
   }

@@ -188,6 +188,7 @@ std::optional<sockaddr_un> UnixAddress(std::string_view entry, socklen_t& length
 
 // The user's bus socket, which the D-Bus library takes where no address is given.
 std::string RuntimeBusAddress() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the check comes before any other thread starts.
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime == nullptr || *runtime == '\0') return {};
   const std::string path = std::string(runtime) + "/bus";
@@ -239,6 +240,7 @@ SessionBus CheckBusAt(const std::string& Address, std::chrono::milliseconds Boun
 }
 
 SessionBus CheckSessionBus(std::chrono::milliseconds Bound) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the check comes before any other thread starts.
   const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string address = named != nullptr ? named : RuntimeBusAddress();
   return CheckBusAt(address, Bound);

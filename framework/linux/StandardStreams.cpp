@@ -15,10 +15,10 @@ void ProtectStandardStreams() noexcept {
   // opened, and a message would be written into its protocol stream.
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     // open() takes the lowest free descriptor, which is this one: those below it are open.
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) (void)open("/dev/null", O_RDWR);
   }
   // A message to a reader that has gone then fails with EPIPE and is dropped.
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
   // A pipe whose reader has stopped reading would block the main thread in a message once it
   // is full. Opening the pipe again gives a file description of our own, so it can be made
   // non-blocking without changing the one that others who write to the same pipe share.

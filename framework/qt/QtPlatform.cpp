@@ -175,7 +175,8 @@ SettledEnvironment SettleEnvironment() {
   ChooseDisplayPlatform();
   // Where the user's locale is not installed, the C library falls back to plain ASCII, and the
   // window title the window manager reads would be garbled: keep UTF-8 for the characters.
-  if (std::setlocale(LC_ALL, "") == nullptr) std::setlocale(LC_CTYPE, "C.UTF-8");
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs yet, as said above.
+  if (std::setlocale(LC_ALL, "") == nullptr) (void)std::setlocale(LC_CTYPE, "C.UTF-8");
   KeepGtkOffTheAccessibilityBus();
   return {UseSessionBusIfItAnswers()};
 }
@@ -225,7 +226,9 @@ void backend::FinalizePlatform() {
 }
 
 void backend::ReportError(const std::string& Message) {
-  std::fputs(MessageLine(Message).c_str(), stderr);
+  // A message that cannot be written (standard error closed or full) is dropped: there is
+  // nowhere else to say it.
+  (void)std::fputs(MessageLine(Message).c_str(), stderr);
 }
 
 TFormatSettings backend::UserFormatSettings() {
