@@ -14,7 +14,8 @@ class TqvJStopWatch : public TComponent {
   explicit TqvJStopWatch(TComponent* AOwner);
   ~TqvJStopWatch() override;
 
-  // Each returns a millisecond value at extended precision and reads the counter once.
+  // Each returns a millisecond value at extended precision and reads the counter once. Time
+  // belongs to the component's interface, though the program does not call it.
   long double Start();  // the counter's value; it becomes the interval's start
   long double Stop();   // the time from the last Start to now
   long double Time();   // the counter's value; the fields stay as they are

@@ -319,6 +319,9 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
+  // Both kept for the main block, which calls and sets them as a program's start-up does: the
+  // process entry has already prepared the application by then, and every back end gives the
+  // main form a taskbar button of its own, so neither changes anything.
   void Initialize();
   bool MainFormOnTaskBar = false;
   std::string Title;  // defaults to the executable's name
