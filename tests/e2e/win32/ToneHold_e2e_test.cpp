@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RunningProgram.h"
+#include "fakes/win32/UserInput.h"
 #include "fakes/win32/WindowQueries.h"
 
 namespace {
@@ -168,30 +169,6 @@ TEST_F(ToneHold, TheDisplayRepaintsWhileTheToneSounds) {
   EXPECT_EQ(program.Close(), 0);
 }
 
-// Real input for the window system, as the keyboard and the mouse make it.
-INPUT Key(WORD Key, bool Up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = Key;
-  input.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
-
-INPUT Mouse(POINT At, DWORD Flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = MulDiv(At.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  input.mi.dy = MulDiv(At.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  input.mi.dwFlags = Flags | MOUSEEVENTF_ABSOLUTE;
-  return input;
-}
-
-POINT MiddleOf(HWND Window) {
-  RECT place;
-  GetWindowRect(Window, &place);
-  return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
-}
-
 // During the tone the user clicks start, presses Tab (to the stop button) and Space (a stop),
 // and closes the window with Alt+F4. While the tone lasts none of it has run; after it they run
 // in that order: the stop measures from the new start, so it shows less than a tone's length,
@@ -202,17 +179,17 @@ TEST_F(ToneHold, ClicksKeysAndACloseDuringTheToneRunAfterItInOrder) {
   const DWORD first_shown = SoundTheTone(program);
   ASSERT_NE(first_shown, 0u);
   const std::wstring first = TextOf(program.Display());
-  const POINT start = MiddleOf(program.Start());
-  std::vector<INPUT> click{Mouse(start, MOUSEEVENTF_MOVE), Mouse(start, MOUSEEVENTF_LEFTDOWN),
-                           Mouse(start, MOUSEEVENTF_LEFTUP)};
-  std::vector<INPUT> keys{Key(VK_TAB, false),  Key(VK_TAB, true),   Key(VK_SPACE, false),
-                          Key(VK_SPACE, true), Key(VK_MENU, false), Key(VK_F4, false),
-                          Key(VK_F4, true),    Key(VK_MENU, true)};
-  ASSERT_EQ(SendInput(static_cast<UINT>(click.size()), click.data(), sizeof(INPUT)), click.size());
+  constexpr DWORD kDown = 0, kUp = KEYEVENTF_KEYUP;
+  const std::vector<INPUT> click = ClickInputs(MiddleOf(program.Start()));
+  const std::vector<INPUT> keys{KeyInput(VK_TAB, kDown),   KeyInput(VK_TAB, kUp),
+                                KeyInput(VK_SPACE, kDown), KeyInput(VK_SPACE, kUp),
+                                KeyInput(VK_MENU, kDown),  KeyInput(VK_F4, kDown),
+                                KeyInput(VK_F4, kUp),      KeyInput(VK_MENU, kUp)};
+  ASSERT_EQ(SendInputs(click), click.size());
   // Sent in the same go as the pointer's move, the keys once lost the Alt of Alt+F4 under Wine,
   // and the window did not close; sent a moment later, they keep it.
   Sleep(50);
-  ASSERT_EQ(SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)), keys.size());
+  ASSERT_EQ(SendInputs(keys), keys.size());
 
   Sleep(kToneMs / 2);
   const Answer midway = AskText(program.Display());

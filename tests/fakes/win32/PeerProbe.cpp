@@ -8,6 +8,7 @@
 
 #include "Backend.h"
 #include "Win32Accessibility.h"
+#include "win32/UserInput.h"
 #include "win32/WindowQueries.h"
 
 namespace peer_probe {
@@ -232,30 +233,6 @@ std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<
 
 namespace {
 
-// Real input for the window system, as the keyboard and mouse make it; it goes to the
-// foreground window, the form under test.
-void SendInputs(std::vector<INPUT> Inputs) {
-  SendInput(static_cast<UINT>(Inputs.size()), Inputs.data(), sizeof(INPUT));
-}
-
-INPUT Key(WORD Key, DWORD Flags) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = Key;
-  input.ki.dwFlags = Flags;
-  return input;
-}
-
-// A mouse event at a point of the primary screen, in the 0 to 65535 range SendInput takes.
-INPUT Mouse(POINT At, DWORD Flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = MulDiv(At.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  input.mi.dy = MulDiv(At.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  input.mi.dwFlags = Flags | MOUSEEVENTF_ABSOLUTE;
-  return input;
-}
-
 void CALLBACK LeaveTheLoop(HWND /*Window*/, UINT /*Message*/, UINT_PTR Id, DWORD /*Time*/) {
   KillTimer(nullptr, Id);
   backend::QuitMessageLoop();
@@ -263,17 +240,12 @@ void CALLBACK LeaveTheLoop(HWND /*Window*/, UINT /*Message*/, UINT_PTR Id, DWORD
 
 }  // namespace
 
+// The input goes to the foreground window, the form under test.
 void QueueUserTab(const TForm& /*Form*/) {
-  SendInputs({Key(VK_TAB, 0), Key(VK_TAB, KEYEVENTF_KEYUP)});
+  SendInputs({KeyInput(VK_TAB, 0), KeyInput(VK_TAB, KEYEVENTF_KEYUP)});
 }
 
-void QueueUserClick(const TControl& Control) {
-  RECT place;
-  GetWindowRect(Window(Control), &place);
-  const POINT middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
-  SendInputs({Mouse(middle, MOUSEEVENTF_MOVE), Mouse(middle, MOUSEEVENTF_LEFTDOWN),
-              Mouse(middle, MOUSEEVENTF_LEFTUP)});
-}
+void QueueUserClick(const TControl& Control) { SendInputs(ClickInputs(MiddleOf(Window(Control)))); }
 
 void QueueAccessiblePress(const TControl& Button) {
   // What a screen reader's default action on a push button sends it.
