@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Launch.h"
+
 namespace {
 
 constexpr DWORD kToneMs = 800;
@@ -24,20 +26,6 @@ double Now() {
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&count);
   return static_cast<double>(count.QuadPart) * 1000 / static_cast<double>(frequency.QuadPart);
-}
-
-struct Search {
-  DWORD process;
-  HWND found;
-};
-
-BOOL CALLBACK FindVisible(HWND window, LPARAM lparam) {
-  auto* search = reinterpret_cast<Search*>(lparam);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner != search->process || !IsWindowVisible(window)) return TRUE;
-  search->found = window;
-  return FALSE;
 }
 
 HWND Child(HWND window, int index) {
@@ -84,21 +72,10 @@ double AskNothing(HWND /*display*/, HWND window) {
 // One launch, one kind of question asked at the stop click and every 30 ms after it until the
 // tone has ended: the longest wait for an answer, or -1 where the program showed no window.
 double RunOnce(const std::wstring& program, Question ask) {
-  std::wstring command_line = L"\"" + program + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process))
-    return -1;
+  if (!launch::Start(program, process)) return -1;
   WaitForInputIdle(process.hProcess, 10000);
-  Search search{process.dwProcessId, nullptr};
-  const DWORD deadline = GetTickCount() + 20000;
-  while (search.found == nullptr && GetTickCount() < deadline) {
-    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) Sleep(5);
-  }
-  HWND window = search.found;
+  HWND window = launch::VisibleWindowOf(process.dwProcessId, 20000, 5);
   double longest = -1;
   if (window != nullptr) {
     HWND start = Child(window, 0), stop = Child(window, 1), display = Child(window, 2);
@@ -116,17 +93,8 @@ double RunOnce(const std::wstring& program, Question ask) {
     Sleep(kToneMs);  // the tone's end, before the window is closed
     PostMessageW(window, WM_CLOSE, 0, 0);
   }
-  if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)
-    TerminateProcess(process.hProcess, 1);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  launch::Finish(process);
   return longest;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace
@@ -160,7 +128,7 @@ int wmain(int argc, wchar_t** argv) {
       }
       longest.push_back(ms);
     }
-    std::printf("  %-32s %8.1f ms\n", question.name, Median(longest));
+    std::printf("  %-32s %8.1f ms\n", question.name, launch::Median(longest));
   }
   CoUninitialize();
   std::printf("goal: every answer within %.0f ms\n", kGoalMs);

@@ -9,21 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Launch.h"
+
 namespace {
-
-struct Search {
-  DWORD process;
-  HWND found;
-};
-
-BOOL CALLBACK FindVisible(HWND window, LPARAM lparam) {
-  auto* search = reinterpret_cast<Search*>(lparam);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner != search->process || !IsWindowVisible(window)) return TRUE;
-  search->found = window;
-  return FALSE;
-}
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
   LARGE_INTEGER frequency;
@@ -33,34 +21,15 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 
 // One launch: the milliseconds until a window of the new process is visible, or -1.
 double LaunchOnce(const std::wstring& program) {
-  std::wstring command_line = L"\"" + program + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
   LARGE_INTEGER start, end;
   QueryPerformanceCounter(&start);
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process))
-    return -1;
-  Search search{process.dwProcessId, nullptr};
-  const DWORD deadline = GetTickCount() + 30000;
-  while (search.found == nullptr && GetTickCount() < deadline) {
-    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) Sleep(1);
-  }
+  if (!launch::Start(program, process)) return -1;
+  HWND window = launch::VisibleWindowOf(process.dwProcessId, 30000, 1);
   QueryPerformanceCounter(&end);
-  if (search.found != nullptr) PostMessageW(search.found, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)
-    TerminateProcess(process.hProcess, 1);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return search.found != nullptr ? Seconds(start, end) * 1000 : -1;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  if (window != nullptr) PostMessageW(window, WM_CLOSE, 0, 0);
+  launch::Finish(process);
+  return window != nullptr ? Seconds(start, end) * 1000 : -1;
 }
 
 std::wstring FullPath(const wchar_t* path) {
@@ -97,7 +66,7 @@ int wmain(int argc, wchar_t** argv) {
       times[which].push_back(ms);
     }
   }
-  const double program_ms = Median(times[0]), yardstick_ms = Median(times[1]);
+  const double program_ms = launch::Median(times[0]), yardstick_ms = launch::Median(times[1]);
   std::printf("size of %ls: %lld bytes\n", programs[0].c_str(), FileSize(programs[0]));
   std::printf("launch to visible window, median of %d runs:\n", runs);
   std::printf("  %-60ls %8.1f ms\n", programs[0].c_str(), program_ms);
