@@ -262,46 +262,37 @@ std::string Said(std::initializer_list<const char*> messages) {
 }
 
 // When a tone cannot even be tried, the user is told why in a sentence of its own, once.
-TEST_F(AlsaToneTest, ToneNotTriedSaysWhyOnce) {
-  // A device writing into a pipe that nobody reads never answers: each tone leaves its thread
-  // stuck, until no more are started.
+class ToneNotTriedTest : public AlsaToneTest {
+ protected:
+  void ExpectSaidOnce(const std::string& device, unsigned times, const std::string& errors,
+                      const std::vector<std::string>& wrapper = {}) {
+    const Played played = Play(device, 200, 50, times, wrapper);
+    ASSERT_EQ(played.status, 0) << played.errors;
+    EXPECT_EQ(played.took_ms.size(), times);
+    EXPECT_EQ(played.errors, errors);
+  }
+};
+
+// A device writing into a pipe that nobody reads never answers: each tone leaves its thread
+// stuck, until no more are started. The first tone hangs in opening the device; the fifth finds
+// four threads still stuck.
+TEST_F(ToneNotTriedTest, StuckDevice) {
   const fs::path pipe = dir_ / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
-  const std::string hanging =
-      "{ type file; slave.pcm { type null } file \"" + pipe.string() + "\" format \"raw\" }";
-  // A thread's stack larger than the address space allowed: no thread can be started.
-  const std::vector<std::string> no_threads{"/usr/bin/prlimit", "--stack=4294967296",
-                                            "--as=1073741824", "--"};
-  const struct {
-    const char* name;
-    std::string device;
-    std::vector<std::string> wrapper;
-    unsigned times;
-    std::string errors;
-  } cases[] = {
-      // The first tone hangs in opening the device; the fifth finds four threads still stuck.
-      {"stuck device",
-       hanging,
-       {},
-       7,
-       Said({"no audio device could be opened; tones are silent until one can be.",
-             "earlier tones are still stuck in the audio device; tones are silent until it "
-             "answers again."})},
-      {"no thread", "{ type null }", no_threads, 2,
-       Said({"the system could not start a thread to play tones; tones are silent until it can."})},
-  };
-  for (const auto& tone : cases) {
-    SCOPED_TRACE(tone.name);
-    if (!tone.wrapper.empty() && !kCanLimitAddressSpace) {
-      std::printf("[ skipped  ] %s: the helper cannot run under an address space limit\n",
-                  tone.name);
-      continue;
-    }
-    const Played played = Play(tone.device, 200, 50, tone.times, tone.wrapper);
-    ASSERT_EQ(played.status, 0) << played.errors;
-    EXPECT_EQ(played.took_ms.size(), tone.times);
-    EXPECT_EQ(played.errors, tone.errors);
-  }
+  ExpectSaidOnce(
+      "{ type file; slave.pcm { type null } file \"" + pipe.string() + "\" format \"raw\" }", 7,
+      Said({"no audio device could be opened; tones are silent until one can be.",
+            "earlier tones are still stuck in the audio device; tones are silent until it "
+            "answers again."}));
+}
+
+// A thread's stack larger than the address space allowed: no thread can be started.
+TEST_F(ToneNotTriedTest, NoThread) {
+  if (!kCanLimitAddressSpace) GTEST_SKIP() << "the helper cannot run under an address space limit";
+  ExpectSaidOnce(
+      "{ type null }", 2,
+      Said({"the system could not start a thread to play tones; tones are silent until it can."}),
+      {"/usr/bin/prlimit", "--stack=4294967296", "--as=1073741824", "--"});
 }
 
 }  // namespace
