@@ -1,5 +1,4 @@
-// Tests of what the Linux system layer tells toolkits: the C library's locale data, the
-// executable's title and its embedded resources.
+// Tests of what the Linux system layer tells toolkits of the C library's locale data.
 #include "LocaleData.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "Backend.h"
 #include "ScopedVariable.h"
 
 namespace {
@@ -76,19 +74,6 @@ TEST(LocaleData, DecimalSeparatorIsTheCLibrarysOrNoneWhereTheLocaleIsMissing) {
     EXPECT_EXIT(TellSeparator(c.name), testing::ExitedWithCode(0), c.said);
   }
   fs::remove_all(locales);
-}
-
-TEST(LinuxExecutable, TitleIsTheProgramsFileName) {
-  EXPECT_EQ(backend::ExecutableTitle(), "framework_linux_tests");
-}
-
-TEST(LinuxExecutable, ResourcesAreFoundByTheirExactName) {
-  static const char data[] = "object Form9: TForm9\nend\n";
-  backend::RegisterResource("TFORM9", data);
-  EXPECT_EQ(backend::FindResourceData("TFORM9").data(), data);
-  EXPECT_EQ(backend::FindResourceData("TFORM9"), data);
-  EXPECT_TRUE(backend::FindResourceData("TFORM8").empty());
-  EXPECT_TRUE(backend::FindResourceData("TFORM").empty());
 }
 
 }  // namespace
