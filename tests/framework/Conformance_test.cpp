@@ -621,7 +621,7 @@ TEST_P(ReadableTextTest, CaptionOnAWhiteFaceStaysReadable) {
   const Ink ink = CaptionInk(*form.Panel1);
   EXPECT_EQ(ink.face, clWhite);
   EXPECT_EQ(ink.text, clBlack);
-  EXPECT_GE(contrast::Ratio(ink.text, ink.face), contrast::kReadableRatio);
+  EXPECT_GE(contrast::Ratio(ink.text, ink.face), 4.5);  // the contrast the program promises
   const peer_probe::Picture picture = peer_probe::Capture(*form.Panel1);
   EXPECT_EQ(AsColor(picture.At(Px(100) - 1, Px(12))), c.shadow);
   EXPECT_EQ(AsColor(picture.At(0, Px(12))), c.highlight);

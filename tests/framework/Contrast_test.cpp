@@ -13,6 +13,9 @@ constexpr TColor kNavy = 0x800000;
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kGrey118 = 0x767676;  // the lightest grey readable on white
 constexpr TColor kGrey119 = 0x777777;  // one step lighter: just too faint
+// The contrast the program promises for the display's text, written here rather than taken from
+// the code under test, so that a lowered threshold fails.
+constexpr double kPromisedRatio = 4.5;
 
 struct RatioCase {
   const char* name;
@@ -51,7 +54,7 @@ TEST_P(ReadableTextTest, KeepsReadableTextAndReplacesTheRest) {
   const TextCase& c = GetParam();
   const TColor chosen = contrast::ReadableText(c.text, c.face);
   EXPECT_EQ(chosen, c.expected) << std::hex << "text 0x" << c.text << " on 0x" << c.face;
-  EXPECT_GE(contrast::Ratio(chosen, c.face), contrast::kReadableRatio);
+  EXPECT_GE(contrast::Ratio(chosen, c.face), kPromisedRatio);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ReadableTextTest,

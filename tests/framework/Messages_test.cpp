@@ -40,7 +40,9 @@ TEST(ToneNotices, TellEachChangeOnceAndNothingWhileTonesPlay) {
     testing::internal::CaptureStderr();
     notices.After(steps[i].trouble);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              steps[i].told != nullptr ? backend::MessageLine(steps[i].told) : "");
+              steps[i].told != nullptr
+                  ? std::string(identity::kMessagePrefix) + steps[i].told + "\n"
+                  : "");
     EXPECT_EQ(notices.Failing(), steps[i].failing);
   }
 }
