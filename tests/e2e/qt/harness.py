@@ -463,6 +463,12 @@ def atspi():
     return _atspi_module
 
 
+def centred(outer_width, outer_height, screen_width=SCREEN_WIDTH, screen_height=SCREEN_HEIGHT):
+    """Where a window of that outer size is centred on the screen: half the room left on each
+    axis, the fraction dropped, as the program centres its window."""
+    return (screen_width - outer_width) // 2, (screen_height - outer_height) // 2
+
+
 def seconds(text, separator="."):
     """The seconds a display text shows: digits, the separator, three decimals and a blank."""
     if not re.fullmatch(r"\d+" + re.escape(separator) + r"\d{3} ", text):
