@@ -13,6 +13,7 @@ import tempfile
 import time
 import unittest
 
+
 def _read_layout():
     """The main form's layout as the build reads it from the form definition: its client size
     and its controls' places (left, top, width, height), by name."""
