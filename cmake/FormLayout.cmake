@@ -1,55 +1,48 @@
 # form_layout_header(<target>) gives <target> the header FormLayout.h: the main form's client size
-# and its controls' places, read from src/Unit1.dfm when CMake configures. Tests and benchmarks
-# that lay out or look for the same window take them from there, so the definition is the one
-# place they are written; editing it configures again.
+# and its controls' places, as src/Unit1.dfm gives them. Tests and benchmarks that lay out or
+# look for the same window take them from there, and the end-to-end harness from FormLayout.json
+# beside it (FORM_LAYOUT_JSON), so that the definition is the one place they are written. Both
+# are made by form-layout (framework/tools), which reads the definition with the framework's own
+# reader, whenever the definition changes.
 set(form_definition ${PROJECT_SOURCE_DIR}/src/Unit1.dfm)
-set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${form_definition})
+set(form_layout_dir ${PROJECT_BINARY_DIR}/form_layout)
+set(FORM_LAYOUT_JSON ${form_layout_dir}/FormLayout.json)
+# FORM_LAYOUT_TOOL is the tool itself, for its tests.
+file(MAKE_DIRECTORY ${form_layout_dir})
 
-# The integer properties of every object, as form_<object>_<property>. The definition gives an
-# object's own properties before its children, so the last "object" line names their owner.
-file(STRINGS ${form_definition} form_lines)
-set(form_object "")
-foreach(line IN LISTS form_lines)
-  if(line MATCHES "^ *object ([A-Za-z_][A-Za-z0-9_]*):")
-    set(form_object ${CMAKE_MATCH_1})
-  elseif(line MATCHES "^ *([A-Za-z]+) = (-?[0-9]+)$")
-    set(form_${form_object}_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
-  endif()
-endforeach()
+if(CMAKE_CROSSCOMPILING)
+  # The toolchain's programs do not run on the build machine: the tools are configured again,
+  # on their own, with the build machine's compiler, and built with every build. (At -O2 as the
+  # Linux build's: GCC 12 warns falsely (-Wrestrict) inside std::string at -O3, GCC bug 105329.)
+  include(ExternalProject)
+  set(host_tools ${PROJECT_BINARY_DIR}/host-tools)
+  set(FORM_LAYOUT_TOOL ${host_tools}/build/form-layout)
+  ExternalProject_Add(host_tools
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/framework/tools
+    PREFIX ${host_tools}
+    BINARY_DIR ${host_tools}/build
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOPWATCH_WERROR=${STOPWATCH_WERROR}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${FORM_LAYOUT_TOOL})
+  set(form_layout_depends host_tools ${FORM_LAYOUT_TOOL})
+else()
+  add_subdirectory(framework/tools)
+  set(FORM_LAYOUT_TOOL $<TARGET_FILE:form-layout>)
+  set(form_layout_depends form-layout)
+endif()
 
-set(form_layout_text "// The main form's layout in design pixels, as src/Unit1.dfm gives it: made by CMake.
-#pragma once
-
-namespace form_layout {
-
-// A control's place in the form's client area.
-struct Box {
-  int Left, Top, Width, Height;
-};
-
-")
-foreach(property ClientWidth ClientHeight)
-  if(NOT DEFINED form_Form1_${property})
-    message(FATAL_ERROR "${form_definition} gives Form1 no ${property}.")
-  endif()
-  string(APPEND form_layout_text "constexpr int ${property} = ${form_Form1_${property}};\n")
-endforeach()
-foreach(control Button1 Button2 Panel1)
-  set(box "")
-  foreach(property Left Top Width Height)
-    if(NOT DEFINED form_${control}_${property})
-      message(FATAL_ERROR "${form_definition} gives ${control} no ${property}.")
-    endif()
-    list(APPEND box ${form_${control}_${property}})
-  endforeach()
-  list(JOIN box ", " box)
-  string(APPEND form_layout_text "constexpr Box ${control}{${box}};\n")
-endforeach()
-string(APPEND form_layout_text "\n}  // namespace form_layout\n")
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/form_layout/FormLayout.h CONTENT "${form_layout_text}"
-     @ONLY)
+add_custom_command(
+  OUTPUT ${form_layout_dir}/FormLayout.h ${FORM_LAYOUT_JSON}
+  COMMAND ${FORM_LAYOUT_TOOL} ${form_definition} ${form_layout_dir}/FormLayout.h
+          ${FORM_LAYOUT_JSON}
+  DEPENDS ${form_definition} ${form_layout_depends}
+  COMMENT "Reading the main form's layout"
+  VERBATIM)
+# Built with everything, for the harness, which no target depends on.
+add_custom_target(form_layout ALL DEPENDS ${form_layout_dir}/FormLayout.h ${FORM_LAYOUT_JSON})
 
 function(form_layout_header target)
-  target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/form_layout)
+  target_include_directories(${target} PRIVATE ${form_layout_dir})
+  add_dependencies(${target} form_layout)
 endfunction()

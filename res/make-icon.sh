@@ -4,8 +4,9 @@
 #
 # The icon holds five 32-bit images, largest first: 256 px stored as PNG, then 48, 32, 24 and
 # 16 px stored as DIBs, the form every Windows version reads. The same five pictures, as PNG
-# files, are the Linux desktop's icons. Run it after changing the picture and commit what it
-# writes; with the same tool versions the output is the same byte for byte.
+# files, are the Linux desktop's icons and the Linux program's own. Run it after changing the
+# picture and commit what it writes; with the same tool versions the output is the same byte
+# for byte.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -4,7 +4,6 @@
 //
 // Usage: reader_delay runs program.exe, where the program's Beep holds its caller for the tone
 // as Windows' does (Wine's returns at once, and there would be no tone to wait out).
-#include <oleacc.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "Launch.h"
+#include "fakes/win32/WindowQueries.h"
 
 namespace {
 
@@ -37,28 +37,16 @@ HWND Child(HWND window, int index) {
 // The three questions, each timed in milliseconds.
 using Question = double (*)(HWND display, HWND window);
 
+// Asked as the tests ask (WindowQueries.h).
 double AskText(HWND display, HWND /*window*/) {
-  wchar_t text[64];
-  DWORD_PTR copied = 0;
   const double asked = Now();
-  SendMessageTimeoutW(display, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
-                      &copied);
+  TextOf(display);
   return Now() - asked;
 }
 
 double AskName(HWND display, HWND /*window*/) {
   const double asked = Now();
-  IAccessible* object = nullptr;
-  if (SUCCEEDED(AccessibleObjectFromWindow(display, static_cast<DWORD>(OBJID_CLIENT),
-                                           IID_IAccessible, reinterpret_cast<void**>(&object)))) {
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    object->get_accName(self, &name);
-    SysFreeString(name);
-    object->Release();
-  }
+  AccessibleNameOf(display);
   return Now() - asked;
 }
 

@@ -19,9 +19,3 @@ void TComponent::DestroyComponents() {
   // Each destructor removes its component from the list, so always take the last one.
   while (!components_.empty()) delete components_.back();
 }
-
-TComponent* TComponent::FindComponent(std::string_view AName) const {
-  for (TComponent* component : components_)
-    if (component->Name == AName) return component;
-  return nullptr;
-}

@@ -14,8 +14,4 @@ inline constexpr int kLongestDecimalSeparator = 3;
 // characters long, control characters), and the display has room for a number.
 std::string ShowableDecimalSeparator(std::string_view Separator);
 
-// Whether Text is UTF-8 throughout, each character in its shortest form: locale data in a
-// legacy character set is not.
-bool IsValidUtf8(std::string_view Text);
-
 }  // namespace backend

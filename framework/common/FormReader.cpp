@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Framework.h"
+#include "Utf8.h"
 
 namespace formreader {
 namespace {
@@ -18,61 +19,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c); }
 char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The offset of the first byte that breaks UTF-8 (overlong forms and surrogates included),
-// or npos.
-size_t FindInvalidUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    std::uint32_t smallest = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      smallest = 0x10000;
-    } else {
-      return i;
-    }
-    if (text.size() - i < length) return i;
-    std::uint32_t code = lead & (0x7Fu >> length);
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return i;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
-    i += length;
-  }
-  return std::string_view::npos;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  auto byte = [&out](std::uint32_t bits) { out += static_cast<char>(bits); };
-  if (code < 0x80) {
-    byte(code);
-  } else if (code < 0x800) {
-    byte(0xC0 | (code >> 6));
-    byte(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    byte(0xE0 | (code >> 12));
-    byte(0x80 | ((code >> 6) & 0x3F));
-    byte(0x80 | (code & 0x3F));
-  } else {
-    byte(0xF0 | (code >> 18));
-    byte(0x80 | ((code >> 12) & 0x3F));
-    byte(0x80 | ((code >> 6) & 0x3F));
-    byte(0x80 | (code & 0x3F));
-  }
-}
-
 bool IsHighSurrogate(std::uint32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
 
@@ -82,7 +28,7 @@ class Reader {
   Reader(std::string_view text, const std::string& source) : text_(text), source_(source) {}
 
   Definition ReadDefinition() {
-    const size_t invalid = FindInvalidUtf8(text_);
+    const size_t invalid = utf8::FindInvalid(text_);
     if (invalid != std::string_view::npos) {
       const std::string_view before = text_.substr(0, invalid);
       const auto newlines = std::count(before.begin(), before.end(), '\n');
@@ -141,8 +87,10 @@ class Reader {
     if (IsNameChar(text_[pos_])) {
       while (pos_ + length < text_.size() && IsNameChar(text_[pos_ + length])) ++length;
     } else if (c >= 0x80) {
-      // A whole UTF-8 sequence; the text has been checked, so it is complete.
-      length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      // A whole character; the text has been checked, so it is one.
+      std::string_view rest = text_.substr(pos_);
+      utf8::TakeCharacter(rest);
+      length = text_.size() - pos_ - rest.size();
     }
     return "\"" + std::string(text_.substr(pos_, length)) + "\"";
   }
@@ -263,14 +211,14 @@ class Reader {
         const std::uint32_t code = ReadCharacterCode();
         if (IsLowSurrogate(code)) {
           if (high == 0) FailUnpaired(code);
-          AppendUtf8(value.Text, 0x10000 + ((high - 0xD800) << 10) + (code - 0xDC00));
+          utf8::Append(value.Text, 0x10000 + ((high - 0xD800) << 10) + (code - 0xDC00));
           high = 0;
         } else if (high != 0) {
           FailUnpaired(high);
         } else if (IsHighSurrogate(code)) {
           high = code;
         } else {
-          AppendUtf8(value.Text, code);
+          utf8::Append(value.Text, code);
         }
       }
     }

@@ -34,7 +34,6 @@ class TComponent : public TObject {
   TComponent* Owner() const { return owner_; }
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int Index) const { return components_.at(static_cast<size_t>(Index)); }
-  TComponent* FindComponent(std::string_view AName) const;
 
   std::string Name;
 

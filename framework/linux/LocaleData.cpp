@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "DecimalSeparator.h"
+#include "Utf8.h"
 
 namespace linuxsys {
 
@@ -24,7 +24,7 @@ std::string DecimalSeparatorOf(const std::string& LocaleName) {
   if (numeric == nullptr) return {};
   std::string separator = nl_langinfo_l(RADIXCHAR, numeric);
   freelocale(numeric);
-  return backend::IsValidUtf8(separator) ? separator : std::string();
+  return utf8::IsValid(separator) ? separator : std::string();
 }
 
 }  // namespace linuxsys

@@ -12,7 +12,7 @@
 //  - TForm: a top-level widget; caption, the title bar's boxes from BorderIcons (as hints to the
 //    window manager), a sizeable frame, no scroll bars; client size, colour and font from the
 //    form; placed by its Position, centred by the outer size once the window manager's frame is
-//    known; the window icon from the resource "MAINICON"; the desktop file name for Wayland and
+//    known; the window icon from the pictures "MAINICON.<n>"; the desktop file name for Wayland and
 //    on X11 windows (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE); the system colours from the
 //    application's palette, each TSystemColor from a role of its own (PaletteRole), in the dark
 //    or light variant the desktop portal prefers, or in the desktop's palette as it is then,
@@ -45,7 +45,7 @@
 //  - QtHold.cpp: the tone's hold and Deliver, the gate into framework code;
 //    QtAccessibility.cpp: what screen readers see;
 //  - QtPlatform.cpp: the application object, the message loop, error reports, format settings;
-//  - QtIcon.cpp: the program's icon, decoded from the executable's own icon file;
+//  - QtIcon.cpp: the program's icon, from the PNG pictures the executable carries;
 //  - QtEntry.cpp: the process entry;
 //  - Qt's alone: QtDesktop.cpp, the session bus's check, the desktop's colour scheme and entry;
 //    QtDesktopPalette.cpp, the desktop's palette and its variants; QtDisplayChoice.cpp,
@@ -137,8 +137,8 @@ void NameDesktopEntry(const char* DesktopFileName);
 // the compositor does not stretch its windows (QtDisplayChoice.cpp).
 bool XServerDrawsAtFullDensity();
 
-// The program's icon from its resource "MAINICON", with the images up to Largest pixels wide
-// (QtIcon.cpp).
+// The program's icon from its pictures "MAINICON.1", "MAINICON.2" and so on, those up to Largest
+// pixels wide (QtIcon.cpp).
 QIcon ApplicationIcon(std::uint32_t Largest);
 
 // Starts loading fontconfig's configuration and caches beside the caller, so that the first

@@ -8,7 +8,7 @@ namespace win32 {
 namespace {
 
 // Set on the form's window; the value is the DPI itself.
-constexpr wchar_t kLayoutDpiProperty[] = L"StopwatchLayoutDpi";
+constexpr wchar_t kLayoutDpiProperty[] = L"FormLayoutDpi";
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);

@@ -40,8 +40,6 @@ TEST(Ownership, ComponentDestroyedFirstLeavesItsOwner) {
   delete first;
   ASSERT_EQ(root.ComponentCount(), 1);
   EXPECT_EQ(root.Components(0)->Name, "second");
-  EXPECT_EQ(root.FindComponent("first"), nullptr);
-  EXPECT_NE(root.FindComponent("second"), nullptr);
 }
 
 TEST(Controls, ChildrenTakeTheFontAndColourOfTheirParentUntilGivenTheirOwn) {

@@ -16,6 +16,7 @@
 #include "Backend.h"
 #include "Contrast.h"
 #include "PeerProbe.h"
+#include "Placement.h"
 
 namespace {
 
@@ -130,10 +131,12 @@ TEST_P(PositionTest, WindowGoesWhereItsPositionSays) {
   TProbeForm& form = Show(std::string("  Position = ") + c.position + "\n");
   const peer_probe::Size screen = peer_probe::PrimaryScreen();
   const peer_probe::Size outer = peer_probe::OuterSize(form);
+  // Centred by the one rule both back ends share, whose cases Placement_test.cpp holds, on a
+  // desktop that begins at the primary screen's corner.
+  const placement::Point centre =
+      placement::Centered(screen.Width, screen.Height, outer.Width, outer.Height, 0, 0);
   const peer_probe::Point expected =
-      c.centred
-          ? peer_probe::Point{(screen.Width - outer.Width) / 2, (screen.Height - outer.Height) / 2}
-          : peer_probe::Point{Px(40), Px(30)};
+      c.centred ? peer_probe::Point{centre.X, centre.Y} : peer_probe::Point{Px(40), Px(30)};
   EXPECT_EQ(peer_probe::Place(form), expected);
 }
 

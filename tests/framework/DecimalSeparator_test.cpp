@@ -43,12 +43,4 @@ TEST(DecimalSeparator, FallsBackToAFullStopForAnythingElse) {
     EXPECT_EQ(ShowableDecimalSeparator(test.separator), ".") << test.why;
 }
 
-TEST(DecimalSeparator, TellsUtf8FromOtherBytes) {
-  for (const std::string text : {"", ",", "\u066B", "a\U0001F600b"})
-    EXPECT_TRUE(backend::IsValidUtf8(text)) << text;
-  for (const std::string text :
-       {"\xB7", "\x80", "\xD9", ",\xC0\xAE", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
-    EXPECT_FALSE(backend::IsValidUtf8(text)) << text;
-}
-
 }  // namespace

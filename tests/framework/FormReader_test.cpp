@@ -196,6 +196,11 @@ TEST(FormReaderTest, RejectsMalformedTextNamingTheLineAndTheProblem) {
       {Object1("  = 1\nend\n"), 2, "expected a property name, not \"=\""},
       {Object1("  Left =\nend\n"), 2, "\"Left\" has no value"},
       {Object1("  Left = 1 2\nend\n"), 2, "unexpected \"2\" after the value of \"Left\""},
+      // A character outside ASCII is named whole, whatever its length.
+      {Object1("  Left = 1 \xE3\x81\x82\xE3\x81\x84\nend\n"), 2,
+       "unexpected \"\xE3\x81\x82\" after the value of \"Left\""},
+      {Object1("  Left = 1 \xF0\x9F\x98\x80\nend\n"), 2,
+       "unexpected \"\xF0\x9F\x98\x80\" after the value of \"Left\""},
       {Object1("  Left = 1.5\nend\n"), 2, "floating-point values are not supported"},
       {Object1("  Left = 12ab\nend\n"), 2, "malformed integer \"12ab\""},
       // Hexadecimal integers are not part of the syntax.

@@ -1,6 +1,7 @@
 """Shared harness of the end-to-end tests: a private X server and accessibility bus, the program."""
 
 import contextlib
+import json
 import os
 import re
 import select
@@ -12,38 +13,27 @@ import tempfile
 import time
 import unittest
 
-FORM_DEFINITION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
-                               "src", "Unit1.dfm")
+
+def _read_layout():
+    """The main form's layout as the build reads it from the form definition: its client size
+    and its controls' places (left, top, width, height), by name."""
+    path = os.environ.get("STOPWATCH_FORM_LAYOUT")
+    if not path:
+        sys.exit("STOPWATCH_FORM_LAYOUT is not set: it names the layout file the build makes, "
+                 "form_layout/FormLayout.json")
+    with open(path, encoding="utf-8") as layout:
+        return json.load(layout)
 
 
-def read_layout(path):
-    """The integer properties of each object of a form definition, by object name.
-
-    The definition gives an object's own properties before its children, so the last "object"
-    line names the owner of what follows."""
-    layout, current = {}, None
-    with open(path, encoding="ascii") as definition:
-        for line in definition:
-            if match := re.match(r"\s*object (\w+):", line):
-                current = layout.setdefault(match.group(1), {})
-            elif (match := re.match(r"\s*(\w+) = (-?\d+)$", line)) and current is not None:
-                current[match.group(1)] = int(match.group(2))
-    return layout
-
-
-def _box(properties):
-    return tuple(properties[name] for name in ("Left", "Top", "Width", "Height"))
-
-
-_LAYOUT = read_layout(FORM_DEFINITION)
+_LAYOUT = _read_layout()
 
 TITLE = "簡易ストップウォッチ"
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
-CLIENT_WIDTH, CLIENT_HEIGHT = _LAYOUT["Form1"]["ClientWidth"], _LAYOUT["Form1"]["ClientHeight"]
+CLIENT_WIDTH, CLIENT_HEIGHT = _LAYOUT["ClientWidth"], _LAYOUT["ClientHeight"]
 # The controls' places in the client area, as the form lays them out: left, top, width, height.
-START_BUTTON = _box(_LAYOUT["Button1"])
-STOP_BUTTON = _box(_LAYOUT["Button2"])
-PANEL = _box(_LAYOUT["Panel1"])
+START_BUTTON = tuple(_LAYOUT["Controls"]["Button1"])
+STOP_BUTTON = tuple(_LAYOUT["Controls"]["Button2"])
+PANEL = tuple(_LAYOUT["Controls"]["Panel1"])
 TONE_SECONDS = 0.8
 
 # Generous: a loaded CI machine can take seconds to start Qt or answer on the bus.
@@ -472,6 +462,12 @@ def atspi():
         Atspi.set_timeout(int(TIMEOUT * 1000), int(TIMEOUT * 1000))
         _atspi_module = pyatspi
     return _atspi_module
+
+
+def centred(outer_width, outer_height, screen_width=SCREEN_WIDTH, screen_height=SCREEN_HEIGHT):
+    """Where a window of that outer size is centred on the screen: half the room left on each
+    axis, the fraction dropped, as the program centres its window."""
+    return (screen_width - outer_width) // 2, (screen_height - outer_height) // 2
 
 
 def seconds(text, separator="."):

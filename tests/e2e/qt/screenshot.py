@@ -1,6 +1,7 @@
 """Takes the README's pictures: the real window in its openbox frame, showing a measured value.
 
 Usage: /usr/bin/python3 screenshot.py PATH-TO-simple-stopwatch OUTPUT.png [dark]
+with STOPWATCH_FORM_LAYOUT naming the build's form_layout/FormLayout.json, as for every test.
 """
 
 import os

@@ -37,8 +37,8 @@ class GnomeShell(gnome_shell.GnomeShellTest):
                     int(n) for n in re.findall(r"\d+", extents.split("=")[1]))
                 outer = (width + frame_left + frame_right, height + frame_top + frame_bottom)
                 place = (left - frame_left, top - frame_top)
-                centre = ((gnome_shell.MONITOR_WIDTH - outer[0]) // 2,
-                          (gnome_shell.MONITOR_HEIGHT - outer[1]) // 2)
+                centre = harness.centred(*outer, gnome_shell.MONITOR_WIDTH,
+                                         gnome_shell.MONITOR_HEIGHT)
                 for axis in (0, 1):
                     self.assertLessEqual(abs(place[axis] - centre[axis]), scale - 1,
                                          (place, centre))

@@ -5,8 +5,7 @@ import re
 import subprocess
 
 import harness
-from harness import (CLIENT_HEIGHT, CLIENT_WIDTH, PANEL, SCREEN_HEIGHT, SCREEN_WIDTH,
-                     START_BUTTON, STOP_BUTTON)
+from harness import CLIENT_HEIGHT, CLIENT_WIDTH, PANEL, START_BUTTON, STOP_BUTTON
 
 
 class Window(harness.SessionTest):
@@ -14,8 +13,7 @@ class Window(harness.SessionTest):
         # Without a window manager there is no frame: the outer size is the client size.
         left, top, width, height = program.client_geometry()
         self.assertEqual((width, height), (CLIENT_WIDTH, CLIENT_HEIGHT))
-        self.assertEqual((left, top),
-                         ((SCREEN_WIDTH - width) // 2, (SCREEN_HEIGHT - height) // 2))
+        self.assertEqual((left, top), harness.centred(width, height))
 
     def assertControlsInPlace(self, program):
         pyatspi = harness.atspi()

@@ -30,8 +30,7 @@ class UnderWindowManager(harness.SessionTest):
 
         def centred():
             x, y, width, height = outer()
-            wanted = ((SCREEN_WIDTH - width) // 2, (SCREEN_HEIGHT - height) // 2)
-            return True if (x, y) == wanted else None
+            return True if (x, y) == harness.centred(width, height) else None
 
         try:
             # The program may move the window once it knows the frame's size.

@@ -3,7 +3,7 @@
 import re
 
 import harness
-from harness import CLIENT_HEIGHT, CLIENT_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE
+from harness import CLIENT_HEIGHT, CLIENT_WIDTH, TITLE
 import weston
 
 
@@ -24,7 +24,7 @@ class WaylandAndX(weston.WestonTest):
         self.assertIsNotNone(place, hints)
         outer_width, outer_height = CLIENT_WIDTH + left + right, CLIENT_HEIGHT + top + bottom
         self.assertEqual((int(place.group(1)), int(place.group(2))),
-                         ((SCREEN_WIDTH - outer_width) // 2, (SCREEN_HEIGHT - outer_height) // 2))
+                         harness.centred(outer_width, outer_height))
         asked = program.frame_asks_for()
         self.assertIsNotNone(asked, "no Motif hints: the window manager adds every box")
         functions, shown = asked

@@ -118,11 +118,7 @@ std::wstring AccessibleNameOf(const WinEvent& Event) {
     ADD_FAILURE() << "no accessible object for the event";
     return {};
   }
-  BSTR name = nullptr;
-  std::wstring text;
-  if (SUCCEEDED(object->get_accName(child, &name)) && name != nullptr)
-    text.assign(name, SysStringLen(name));
-  SysFreeString(name);
+  std::wstring text = AccessibleNameOf(*object, child);
   VariantClear(&child);
   object->Release();
   return text;

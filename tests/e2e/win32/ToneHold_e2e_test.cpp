@@ -53,19 +53,7 @@ Answer AskText(HWND Window) {
 // The accessible name, as a screen reader reads it over MSAA, and the time it took.
 Answer AskAccessibleName(HWND Window) {
   const DWORD asked = GetTickCount();
-  IAccessible* object = nullptr;
-  std::wstring name;
-  if (SUCCEEDED(AccessibleObjectFromWindow(Window, static_cast<DWORD>(OBJID_CLIENT),
-                                           IID_IAccessible, reinterpret_cast<void**>(&object)))) {
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR text = nullptr;
-    if (SUCCEEDED(object->get_accName(self, &text)) && text != nullptr)
-      name.assign(text, SysStringLen(text));
-    SysFreeString(text);
-    object->Release();
-  }
+  std::wstring name = AccessibleNameOf(Window);
   return {name, GetTickCount() - asked};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FormLayout.h"
+#include "Placement.h"
 #include "RunningProgram.h"
 #include "fakes/win32/UserDecimalSeparator.h"
 #include "fakes/win32/WindowQueries.h"
@@ -63,15 +64,16 @@ TEST(Window, OpensCentredWithItsFrameAndControls) {
   EXPECT_EQ(client.right, Scaled(form_layout::ClientWidth));
   EXPECT_EQ(client.bottom, Scaled(form_layout::ClientHeight));
 
-  // Half of the primary screen less the outer size, the fraction dropped, then raised to the
-  // desktop's left and top edges.
+  // Centred on the primary screen by the outer size, by the rule the conformance test holds the
+  // back ends to (its cases in Placement_test.cpp).
   RECT outer;
   GetWindowRect(window, &outer);
-  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-  EXPECT_EQ(outer.left, std::max((GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                 GetSystemMetrics(SM_XVIRTUALSCREEN)));
-  EXPECT_EQ(outer.top, std::max((GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-                                GetSystemMetrics(SM_YVIRTUALSCREEN)));
+  const placement::Point centre =
+      placement::Centered(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                          outer.right - outer.left, outer.bottom - outer.top,
+                          GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN));
+  EXPECT_EQ(outer.left, centre.X);
+  EXPECT_EQ(outer.top, centre.Y);
 
   const DWORD style = StyleOf(window);
   EXPECT_EQ(style & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));

@@ -1,6 +1,8 @@
-// What automation reads of a window, its class and its text: shared by the Windows tests.
+// What automation and screen readers read of a window, its class, its text and its accessible
+// name: shared by the Windows tests and benchmarks.
 #pragma once
 
+#include <oleacc.h>
 #include <windows.h>
 
 #include <string>
@@ -19,4 +21,29 @@ inline std::wstring TextOf(HWND Window) {
   SendMessageTimeoutW(Window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
                       20000, &copied);
   return text;
+}
+
+// The accessible name of Object's Child, as MSAA gives it; empty where it has none.
+inline std::wstring AccessibleNameOf(IAccessible& Object, const VARIANT& Child) {
+  BSTR name = nullptr;
+  std::wstring text;
+  if (SUCCEEDED(Object.get_accName(Child, &name)) && name != nullptr)
+    text.assign(name, SysStringLen(name));
+  SysFreeString(name);
+  return text;
+}
+
+// The accessible name of a window's client object, asked over MSAA as a screen reader asks
+// from another process (COM initialised); empty where the window has no accessible object.
+inline std::wstring AccessibleNameOf(HWND Window) {
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(Window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&object))))
+    return {};
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  std::wstring name = AccessibleNameOf(*object, self);
+  object->Release();
+  return name;
 }

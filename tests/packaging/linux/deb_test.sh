@@ -115,8 +115,10 @@ if [ ${#scripts[@]} -eq 0 ]; then
 else
   echo "Running the end-to-end tests against the installed program"
 fi
+# The window's layout as the build read it from the form definition.
+layout=$(realpath -e "$1/form_layout/FormLayout.json") || fail "the build made no form layout"
 for script in "${scripts[@]}"; do
-  STOPWATCH_DESKTOP_ENTRY=$entry PYTHONDONTWRITEBYTECODE=1 \
+  STOPWATCH_DESKTOP_ENTRY=$entry STOPWATCH_FORM_LAYOUT=$layout PYTHONDONTWRITEBYTECODE=1 \
     /usr/bin/python3 "$script" /usr/bin/simple-stopwatch || fail "$(basename "$script") failed"
 done
 
