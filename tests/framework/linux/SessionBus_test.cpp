@@ -165,7 +165,7 @@ TEST_F(SessionBusTest, AddressesAreReadAsTheDBusLibraryReadsThem) {
     std::string address;
     SessionBus expected;
   } cases[] = {
-      {"escaped path, other keys", escaped + ",guid=0123456789abcdef", SessionBus::kAnswers},
+      {"escaped path, another key", escaped + ",family=unused", SessionBus::kAnswers},
       {"nothing there", missing, SessionBus::kNone},
       {"the next entry when one does not connect", missing + ";" + escaped, SessionBus::kAnswers},
       {"a listening address only", "unix:runtime=yes", SessionBus::kNone},
