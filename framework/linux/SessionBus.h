@@ -32,8 +32,9 @@ SessionBus CheckSessionBus(std::chrono::milliseconds Bound);
 
 // The session bus as above and, within the same bound, the accessibility bus that a toolkit's
 // bridge would connect to: the one AT_SPI_BUS_ADDRESS names, or else, where accessibility is on
-// (`ForcedOn`, or the launcher's IsEnabled or ScreenReaderEnabled), the one whose address the
-// launcher on the session bus gives. A launcher that is not running is not started for it.
+// (the launcher's IsEnabled or ScreenReaderEnabled, or `ForcedOn` where the toolkit connects
+// whatever they say), the one whose address the launcher on the session bus gives. A launcher
+// that is not running is not started for it.
 DesktopBuses CheckDesktopBuses(std::chrono::milliseconds Bound, bool ForcedOn);
 
 // The session bus's check for a given address, in D-Bus's address syntax.

@@ -197,8 +197,12 @@ void FollowDesktopColorScheme() {
 }
 
 bool UseDesktopBusesThatAnswer() {
+  // Qt's bridge connects to the accessibility bus whatever the launcher's status where it is told
+  // to, and on X11, where the launcher also names its bus on the root window.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const bool x11 = platform.isEmpty() || platform.startsWith("xcb");
   const linuxsys::DesktopBuses buses = linuxsys::CheckDesktopBuses(
-      kBusesBound, qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+      kBusesBound, x11 || qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
   if (buses.session == linuxsys::SessionBus::kSilent) {
     // An address that no transport has, so that the D-Bus library fails at once on it rather
     // than start a bus of its own, as it would without one. Screen readers are not reached then:

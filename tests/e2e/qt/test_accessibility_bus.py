@@ -1,6 +1,7 @@
 """End-to-end: the program with accessibility on (the launcher's IsEnabled, as a screen reader
 sets it) while the accessibility bus's daemon or its launcher does not answer, stopped before
-launch, and while both stop once the window is up."""
+launch, and while both stop once the window is up; and with accessibility off, where on X11 Qt
+still connects to the bus the launcher names on the root window."""
 
 import contextlib
 import os
@@ -25,10 +26,16 @@ class AccessibilityBus(harness.SessionTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        cls.accessibility(True)
+
+    @classmethod
+    def accessibility(cls, on):
+        """Turns accessibility on or off at the launcher, as a screen reader or the desktop's
+        settings do."""
         harness.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
                     "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                    "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true",
-                    env=cls.session.env)
+                    "string:org.a11y.Status", "string:IsEnabled",
+                    f"variant:boolean:{'true' if on else 'false'}", env=cls.session.env)
 
     def launcher(self):
         return self.session.accessibility_launcher.pid
@@ -51,10 +58,21 @@ class AccessibilityBus(harness.SessionTest):
             for pid in pids:
                 os.kill(pid, signal.SIGCONT)
 
+    @contextlib.contextmanager
+    def turned_off(self, off):
+        if off:
+            self.accessibility(False)
+        try:
+            yield
+        finally:
+            if off:
+                self.accessibility(True)
+
     def test_a_bus_or_launcher_that_does_not_answer_costs_a_moment_and_is_said_once(self):
-        for name, pid in (("the bus's daemon stopped", self.daemon),
-                          ("the launcher stopped", self.launcher)):
-            with self.subTest(name), self.stopped(pid()):
+        for name, pid, off in (("the bus's daemon stopped", self.daemon, False),
+                               ("the launcher stopped", self.launcher, False),
+                               ("the bus's daemon stopped, accessibility off", self.daemon, True)):
+            with self.subTest(name), self.turned_off(off), self.stopped(pid()):
                 program, shown = self.launch_timed(ACCESSIBILITY_FROM_THE_LAUNCHER)
                 print(f"\n{name}: shown {shown:.2f} s after launch", flush=True)
                 self.assertLess(shown, SHOWN_WITHIN)
