@@ -159,7 +159,8 @@ Step CallLauncher(sd_bus* session, const char* interface, const char* member, co
     return Step::kBroken;
   const std::uint64_t left = MicrosecondsLeft(deadline);
   if (left == 0) return Step::kLate;  // a timeout of 0 would be sd-bus's own 25 s
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  // Empty, as SD_BUS_ERROR_NULL makes it in C, where its compound literal belongs.
+  sd_bus_error error{};
   sd_bus_message* answer = nullptr;
   const int called = sd_bus_call(session, raw, left, &error, &answer);
   sd_bus_error_free(&error);
