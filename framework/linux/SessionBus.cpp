@@ -230,10 +230,6 @@ SessionBus CheckBusAt(const std::string& Address, std::chrono::milliseconds Boun
   return CheckAt(Address, Clock::now() + Bound, bus);
 }
 
-SessionBus CheckSessionBus(std::chrono::milliseconds Bound) {
-  return CheckBusAt(SessionBusAddress(), Bound);
-}
-
 DesktopBuses CheckDesktopBuses(std::chrono::milliseconds Bound, bool ForcedOn) {
   const Clock::time_point deadline = Clock::now() + Bound;
   Bus session;

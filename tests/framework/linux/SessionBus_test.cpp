@@ -222,10 +222,10 @@ TEST_F(SessionBusTest, WithoutAnAddressTheUsersBusSocketIsChecked) {
   {
     const ScopedVariable runtime("XDG_RUNTIME_DIR", folder_.path().c_str());
     daemon.Stop();
-    EXPECT_EQ(linuxsys::CheckSessionBus(kBound), SessionBus::kSilent);
+    EXPECT_EQ(linuxsys::CheckDesktopBuses(kBound, false).session, SessionBus::kSilent);
   }
   const ScopedVariable elsewhere("XDG_RUNTIME_DIR", (folder_.path() / "elsewhere").c_str());
-  EXPECT_EQ(linuxsys::CheckSessionBus(kBound), SessionBus::kNone);
+  EXPECT_EQ(linuxsys::CheckDesktopBuses(kBound, false).session, SessionBus::kNone);
 }
 
 // An accessibility bus launcher of the test's own, on a bus: its status and the address it
