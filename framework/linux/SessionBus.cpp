@@ -189,6 +189,8 @@ bool StatusIsOn(sd_bus_message* properties) {
   return on;
 }
 
+// The accessibility bus a toolkit's bridge would connect to, checked as SessionBus.h says, on
+// the session bus's connection where it answered.
 AccessibilityBus CheckAccessibilityBus(sd_bus* session, bool forced_on,
                                        Clock::time_point deadline) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): the check comes before any other thread starts.

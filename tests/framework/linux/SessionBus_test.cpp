@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ScopedVariable.h"
 
@@ -193,6 +195,23 @@ TEST_F(SessionBusTest, ASocketThatNeverAnswersOrNeverSaysHelloIsSilentAndOneThat
   }
   EXPECT_EQ(CheckBusAt("unix:path=" + (folder_.path() / "closing").string(), kBound),
             SessionBus::kNone);
+}
+
+TEST_F(SessionBusTest, ASocketWhoseQueueIsFullIsSilent) {
+  const std::string path = (folder_.path() / "full").string();
+  const MuteSocket mute(path, Peer::kMute);
+  // Connections that are never taken, until the kernel refuses more.
+  std::vector<int> queued;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  for (bool full = false; !full && queued.size() < 1000;) {
+    queued.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    full = connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+           errno == EAGAIN;
+  }
+  EXPECT_EQ(CheckBusAt("unix:path=" + path, kBound), SessionBus::kSilent);
+  for (const int fd : queued) close(fd);
 }
 
 TEST_F(SessionBusTest, AddressesAreReadAsTheDBusLibraryReadsThem) {
