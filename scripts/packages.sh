@@ -5,10 +5,11 @@
 # and file to find the libraries it depends on; the Qt back end watches its X connection through
 # XCB and asks the Wayland compositor for its outputs' scales; the start-up benchmark's probe
 # needs the X DAMAGE library; the tests put input in through Qt's window system interface, whose
-# header is among Qt's private ones).
+# header is among Qt's private ones; the start's check of the session and accessibility buses
+# speaks D-Bus through libsystemd's sd-bus, which connects and calls without blocking).
 BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libasound2-dev
   libfontconfig-dev fonts-ipafont-gothic libgtest-dev libgmock-dev googletest libbenchmark-dev
-  dpkg-dev file libxcb1-dev libx11-dev libxdamage-dev libwayland-dev"
+  dpkg-dev file libxcb1-dev libx11-dev libxdamage-dev libwayland-dev libsystemd-dev"
 
 # Packages for the whole test suite: sanitizers and fuzzing, the Windows build and its installer
 # under Wine, the end-to-end tests under a virtual screen with the accessibility bus (also under

@@ -7,8 +7,9 @@
 # For each run first-frame reports the time from launch to the window being mapped, the time
 # from launch to the first complete frame (paints covering the whole window), and the peak
 # resident memory (VmHWM) once the window has settled. Prints the medians, the ratios and the
-# goals of bench/startup-goals.txt, then the cost of the stopwatch's session bus check on that
-# bus (session-bus-check, beside the probe), which its figures include.
+# goals of bench/startup-goals.txt, then the cost of the stopwatch's check of the buses on that
+# bus (session-bus-check, beside the probe), which its figures include, and its cost once an
+# accessibility bus's launcher runs there with accessibility on.
 set -euo pipefail
 
 if [[ $# -lt 3 ]]; then
@@ -39,8 +40,11 @@ memory_goal=$(goal linux-memory-ratio)
 
 tmp=$(mktemp -d)
 xvfb_pid=
+launcher_pid=
 cleanup() {
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  # The launcher leads a process group of its own, with its bus daemon in it.
+  [[ -n $launcher_pid ]] && kill -- -"$launcher_pid" 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -84,4 +88,22 @@ awk -v runs="$runs" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
     "<= " memory_goal "x"
 }'
 check=$(dirname "$probe")/session-bus-check
-if [[ -x $check ]]; then "$check"; fi
+if [[ -x $check ]]; then
+  "$check" "the session bus alone"
+  # The same with the accessibility bus's launcher there and accessibility on, as a screen
+  # reader sets it: the check then asks the launcher and makes the accessibility bus's handshake.
+  launcher=/usr/libexec/at-spi-bus-launcher
+  if [[ -x $launcher ]]; then
+    setsid "$launcher" --launch-immediately >/dev/null 2>&1 &
+    launcher_pid=$!
+    for _ in $(seq 100); do
+      dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true && break
+      sleep 0.05
+    done
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+      org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+      variant:boolean:true >/dev/null
+    "$check" "the session and accessibility buses, accessibility on"
+  fi
+fi

@@ -1,20 +1,18 @@
-// The session bus's check: D-Bus's handshake, spoken by hand on a socket that never blocks, so
-// that a bus whose daemon is stopped or wedged costs the bound and no more.
+// The session and accessibility buses' checks, on sd-bus: it connects without blocking and each
+// step is waited on here against one deadline, so that a daemon or a launcher that is stopped or
+// wedged costs the bound and no more.
 #include "SessionBus.h"
 
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
+#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
+#include <memory>
 #include <string_view>
 
 namespace linuxsys {
@@ -22,168 +20,99 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A socket, closed when it goes.
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  ~Socket() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int fd() const { return fd_; }
+// Closed without flushing: a flush waits for a bus that may never read.
+struct BusCloser {
+  void operator()(sd_bus* bus) const { sd_bus_close_unref(bus); }
+};
+using Bus = std::unique_ptr<sd_bus, BusCloser>;
 
- private:
-  int fd_;
+struct MessageReleaser {
+  void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageReleaser>;
+
+// The microseconds left until the deadline; none once it has passed.
+std::uint64_t MicrosecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<std::uint64_t>(left) : 0;
+}
+
+enum class Step {
+  kDone,
+  kLate,       // the peer took the connection or the call and did not answer in time
+  kUnreached,  // nothing listens at any of the addresses
+  kBroken,     // the peer hung up, refused, or answered with an error
 };
 
-// Waits until the socket is ready for the events; false when the deadline passed first.
-bool WaitFor(int fd, short events, Clock::time_point deadline) {
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd watched{fd, events, 0};
-    const int ready = poll(&watched, 1, static_cast<int>(left));
-    if (ready > 0) return true;
-    if (ready < 0 && errno != EINTR) return true;  // the next call on the socket says what
-  }
-}
-
-enum class Step { kDone, kLate, kBroken };
-
-Step SendAll(int fd, std::string_view data, Clock::time_point deadline) {
-  while (!data.empty()) {
-    const ssize_t sent = send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-    if (sent > 0) {
-      data.remove_prefix(static_cast<std::size_t>(sent));
-    } else if (sent < 0 && (errno == EAGAIN || errno == EINTR)) {
-      if (!WaitFor(fd, POLLOUT, deadline)) return Step::kLate;
-    } else {
-      return Step::kBroken;
-    }
+// Connects to a bus and drives the handshake until the bus has replied to Hello, which only a
+// bus that routes messages does: a daemon that is stopped still has its connections queued by
+// the kernel, and a wedged one may authenticate and then never reply.
+Step Connect(const std::string& address, Clock::time_point deadline, Bus& bus) {
+  sd_bus* raw = nullptr;
+  if (sd_bus_new(&raw) < 0) return Step::kBroken;
+  bus.reset(raw);
+  if (sd_bus_set_address(raw, address.c_str()) < 0 || sd_bus_set_bus_client(raw, 1) < 0)
+    return Step::kBroken;
+  const int started = sd_bus_start(raw);
+  // A full queue of connections waiting to be taken: the daemon takes none.
+  if (started == -EAGAIN) return Step::kLate;
+  if (started < 0) return Step::kUnreached;
+  while (sd_bus_is_ready(raw) <= 0) {
+    const int processed = sd_bus_process(raw, nullptr);
+    if (processed < 0) return Step::kBroken;
+    if (processed > 0) continue;
+    const std::uint64_t left = MicrosecondsLeft(deadline);
+    if (left == 0) return Step::kLate;
+    const int waited = sd_bus_wait(raw, left);
+    if (waited < 0 && waited != -EINTR) return Step::kBroken;
   }
   return Step::kDone;
 }
 
-// Reads until the received bytes satisfy `enough`.
-template <class Enough>
-Step ReceiveUntil(int fd, std::string& received, Enough enough, Clock::time_point deadline) {
-  while (!enough(received)) {
-    char buffer[256];
-    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-    if (got > 0) {
-      received.append(buffer, static_cast<std::size_t>(got));
-    } else if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
-      if (!WaitFor(fd, POLLIN, deadline)) return Step::kLate;
-    } else {
-      return Step::kBroken;  // closed by the bus, or failed
+// The unix socket entries of an address (those with a path or an abstract name) up to the first
+// entry of another transport, which the D-Bus library would try only after them and which is
+// left to it; `others` says whether there was one. sd-bus is given no other kind: it would run
+// the program a unixexec entry names.
+std::string SocketEntries(std::string_view address, bool& others) {
+  std::string sockets;
+  others = false;
+  while (!address.empty() && !others) {
+    const std::size_t semicolon = address.find(';');
+    const std::string_view entry = address.substr(0, semicolon);
+    address =
+        semicolon == std::string_view::npos ? std::string_view() : address.substr(semicolon + 1);
+    if (entry.empty()) continue;
+    others = !entry.starts_with("unix:");
+    std::string_view keys = entry.substr(entry.find(':') + 1);
+    bool connectable = false;
+    while (!others && !keys.empty() && !connectable) {
+      const std::size_t comma = keys.find(',');
+      connectable = keys.starts_with("path=") || keys.starts_with("abstract=");
+      keys = comma == std::string_view::npos ? std::string_view() : keys.substr(comma + 1);
     }
+    // Listening addresses (dir=, runtime=...) are not for clients: the library skips them.
+    if (connectable) sockets.append(entry).append(";");
   }
-  return Step::kDone;
+  return sockets;
 }
 
-void AppendUint32(std::string& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
-// The bus's Hello call, the first message every client sends, marshalled little-endian.
-std::string HelloMessage() {
-  // The header fields: an array of (code, variant) structures, each aligned to 8 bytes. The
-  // array starts at offset 16, so offsets within it align as they do in the message.
-  std::string fields;
-  const auto field = [&fields](char code, char type, std::string_view value) {
-    fields.resize((fields.size() + 7) / 8 * 8, '\0');
-    fields += code;
-    fields += '\1';  // the signature: one type, then its terminating nul
-    fields += type;
-    fields += '\0';
-    AppendUint32(fields, static_cast<std::uint32_t>(value.size()));  // at offset 4: aligned
-    fields += value;
-    fields += '\0';
-  };
-  field(1, 'o', "/org/freedesktop/DBus");  // path
-  field(2, 's', "org.freedesktop.DBus");   // interface
-  field(3, 's', "Hello");                  // member
-  field(6, 's', "org.freedesktop.DBus");   // destination
-  std::string message("l\1\0\1", 4);       // little-endian, a method call, no flags, version 1
-  AppendUint32(message, 0);                // no body
-  AppendUint32(message, 1);                // serial
-  AppendUint32(message, static_cast<std::uint32_t>(fields.size()));
-  message += fields;
-  message.resize((message.size() + 7) / 8 * 8, '\0');  // the header ends on 8 bytes
-  return message;
-}
-
-// The EXTERNAL mechanism's identity: the user id in decimal, each digit as two hex digits.
-std::string HexUserId() {
-  std::string hex;
-  for (const char digit : std::to_string(getuid())) {
-    constexpr char kDigits[] = "0123456789abcdef";
-    hex += kDigits[static_cast<unsigned char>(digit) >> 4];
-    hex += kDigits[static_cast<unsigned char>(digit) & 0xF];
+// Checks the bus at an address against the deadline; where it answers, `bus` is its connection.
+SessionBus CheckAt(std::string_view address, Clock::time_point deadline, Bus& bus) {
+  bool others = false;
+  const std::string sockets = SocketEntries(address, others);
+  const SessionBus unreached = others ? SessionBus::kAnswers : SessionBus::kNone;
+  if (sockets.empty()) return unreached;
+  switch (Connect(sockets, deadline, bus)) {
+    case Step::kDone:
+      return SessionBus::kAnswers;
+    case Step::kLate:
+      return SessionBus::kSilent;
+    case Step::kUnreached:
+      return unreached;
+    case Step::kBroken:
+      break;
   }
-  return hex;
-}
-
-SessionBus Handshake(int fd, Clock::time_point deadline) {
-  const auto verdict = [](Step step) {
-    return step == Step::kLate ? SessionBus::kSilent : SessionBus::kNone;
-  };
-  // The credentials byte, then authentication by the peer's credentials, which the bus reads
-  // from the socket.
-  Step step = SendAll(fd, std::string("\0AUTH EXTERNAL ", 15) + HexUserId() + "\r\n", deadline);
-  if (step != Step::kDone) return verdict(step);
-  std::string reply;
-  step = ReceiveUntil(
-      fd, reply, [](const std::string& got) { return got.find("\r\n") != std::string::npos; },
-      deadline);
-  if (step != Step::kDone) return verdict(step);
-  // A bus that refuses the mechanism has answered: the toolkit's library tries its others.
-  if (!reply.starts_with("OK ")) return SessionBus::kAnswers;
-  step = SendAll(fd, "BEGIN\r\n" + HelloMessage(), deadline);
-  if (step != Step::kDone) return verdict(step);
-  // Any message's fixed header (16 bytes) in answer: the bus routes messages.
-  std::string message;
-  step = ReceiveUntil(
-      fd, message, [](const std::string& got) { return got.size() >= 16; }, deadline);
-  return step == Step::kDone ? SessionBus::kAnswers : verdict(step);
-}
-
-// One key's value of an address entry ("unix:path=/run/user/1000/bus,guid=..."), unescaped.
-std::optional<std::string> Value(std::string_view entry, std::string_view key) {
-  std::string_view rest = entry.substr(entry.find(':') + 1);
-  while (!rest.empty()) {
-    const std::size_t comma = rest.find(',');
-    const std::string_view pair = rest.substr(0, comma);
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    if (!pair.starts_with(key) || pair.size() <= key.size() || pair[key.size()] != '=') continue;
-    std::string value;
-    for (std::size_t i = key.size() + 1; i < pair.size(); ++i) {
-      if (pair[i] == '%' && i + 2 < pair.size()) {
-        value +=
-            static_cast<char>(std::strtol(std::string(pair.substr(i + 1, 2)).c_str(), nullptr, 16));
-        i += 2;
-      } else {
-        value += pair[i];
-      }
-    }
-    return value;
-  }
-  return std::nullopt;
-}
-
-// The socket address of a unix entry: a path, or a name in the abstract namespace.
-std::optional<sockaddr_un> UnixAddress(std::string_view entry, socklen_t& length) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::optional<std::string> path = Value(entry, "path");
-  const std::optional<std::string> name = path ? path : Value(entry, "abstract");
-  const std::size_t at = path ? 0 : 1;  // an abstract name starts with a nul byte
-  if (!name || name->empty() || at + name->size() >= sizeof address.sun_path) return std::nullopt;
-  std::memcpy(address.sun_path + at, name->data(), name->size());
-  // A path counts its terminating nul, an abstract name its leading one.
-  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name->size() + 1);
-  return address;
+  return SessionBus::kNone;
 }
 
 // The user's bus socket, which the D-Bus library takes where no address is given.
@@ -210,40 +139,106 @@ std::string RuntimeBusAddress() {
   return address;
 }
 
+std::string SessionBusAddress() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the check comes before any other thread starts.
+  const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  return named != nullptr ? named : RuntimeBusAddress();
+}
+
+// A call to the accessibility bus's launcher on the session bus, and its reply by the deadline.
+// The launcher is not started for it, as a toolkit's bridge does not start one either.
+Step CallLauncher(sd_bus* session, const char* interface, const char* member, const char* argument,
+                  Clock::time_point deadline, Message& reply) {
+  sd_bus_message* raw = nullptr;
+  if (sd_bus_message_new_method_call(session, &raw, "org.a11y.Bus", "/org/a11y/bus", interface,
+                                     member) < 0)
+    return Step::kBroken;
+  const Message call(raw);
+  if ((argument != nullptr && sd_bus_message_append(raw, "s", argument) < 0) ||
+      sd_bus_message_set_auto_start(raw, 0) < 0)
+    return Step::kBroken;
+  const std::uint64_t left = MicrosecondsLeft(deadline);
+  if (left == 0) return Step::kLate;  // a timeout of 0 would be sd-bus's own 25 s
+  // Empty, as SD_BUS_ERROR_NULL makes it in C, where its compound literal belongs.
+  sd_bus_error error{};
+  sd_bus_message* answer = nullptr;
+  const int called = sd_bus_call(session, raw, left, &error, &answer);
+  sd_bus_error_free(&error);
+  reply.reset(answer);
+  if (called == -ETIMEDOUT) return Step::kLate;
+  return called < 0 ? Step::kBroken : Step::kDone;  // an error: no launcher, or a refusal
+}
+
+// Whether the launcher's status (its properties, a{sv}) has accessibility on: either of the two
+// that a toolkit's bridge reads.
+bool StatusIsOn(sd_bus_message* properties) {
+  bool on = false;
+  if (sd_bus_message_enter_container(properties, 'a', "{sv}") <= 0) return false;
+  while (sd_bus_message_enter_container(properties, 'e', "sv") > 0) {
+    const char* name = nullptr;
+    if (sd_bus_message_read(properties, "s", &name) < 0) return on;
+    const bool read =
+        std::strcmp(name, "IsEnabled") == 0 || std::strcmp(name, "ScreenReaderEnabled") == 0;
+    int value = 0;
+    if ((read ? sd_bus_message_read(properties, "v", "b", &value)
+              : sd_bus_message_skip(properties, "v")) < 0 ||
+        sd_bus_message_exit_container(properties) < 0)
+      return on;
+    on = on || value != 0;
+  }
+  return on;
+}
+
+// The accessibility bus a toolkit's bridge would connect to, checked as SessionBus.h says, on
+// the session bus's connection where it answered.
+AccessibilityBus CheckAccessibilityBus(sd_bus* session, bool forced_on,
+                                       Clock::time_point deadline) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the check comes before any other thread starts.
+  const char* named = std::getenv("AT_SPI_BUS_ADDRESS");
+  std::string address = named != nullptr ? named : "";
+  if (address.empty()) {
+    if (session == nullptr) return AccessibilityBus::kUnused;
+    Message reply;
+    if (!forced_on) {
+      const Step status = CallLauncher(session, "org.freedesktop.DBus.Properties", "GetAll",
+                                       "org.a11y.Status", deadline, reply);
+      if (status == Step::kLate) return AccessibilityBus::kSilent;
+      if (status != Step::kDone || !StatusIsOn(reply.get())) return AccessibilityBus::kUnused;
+    }
+    const Step given =
+        CallLauncher(session, "org.a11y.Bus", "GetAddress", nullptr, deadline, reply);
+    if (given == Step::kLate) return AccessibilityBus::kSilent;
+    const char* text = nullptr;
+    if (given != Step::kDone || sd_bus_message_read(reply.get(), "s", &text) < 0)
+      return AccessibilityBus::kUnused;
+    address = text;
+  }
+  Bus bus;
+  switch (CheckAt(address, deadline, bus)) {
+    case SessionBus::kAnswers:
+      return AccessibilityBus::kAnswers;
+    case SessionBus::kSilent:
+      return AccessibilityBus::kSilent;
+    case SessionBus::kNone:
+      break;
+  }
+  return AccessibilityBus::kUnused;
+}
+
 }  // namespace
 
 SessionBus CheckBusAt(const std::string& Address, std::chrono::milliseconds Bound) {
-  const Clock::time_point deadline = Clock::now() + Bound;
-  // The entries are tried in order, as the D-Bus library tries them, until one connects.
-  std::string_view entries = Address;
-  while (!entries.empty()) {
-    const std::size_t semicolon = entries.find(';');
-    const std::string_view entry = entries.substr(0, semicolon);
-    entries =
-        semicolon == std::string_view::npos ? std::string_view() : entries.substr(semicolon + 1);
-    if (entry.empty()) continue;
-    if (!entry.starts_with("unix:")) return SessionBus::kAnswers;  // not ours to speak
-    socklen_t length = 0;
-    const std::optional<sockaddr_un> address = UnixAddress(entry, length);
-    if (!address) continue;  // a listening address (dir=, runtime=) or none at all
-    const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket.fd() < 0) return SessionBus::kNone;
-    if (connect(socket.fd(), reinterpret_cast<const sockaddr*>(&*address), length) != 0) {
-      // A full queue of connections waiting to be taken: the daemon takes none.
-      if (errno == EAGAIN) return SessionBus::kSilent;
-      if (errno != EINPROGRESS) continue;
-      if (!WaitFor(socket.fd(), POLLOUT, deadline)) return SessionBus::kSilent;
-    }
-    return Handshake(socket.fd(), deadline);
-  }
-  return SessionBus::kNone;
+  Bus bus;
+  return CheckAt(Address, Clock::now() + Bound, bus);
 }
 
-SessionBus CheckSessionBus(std::chrono::milliseconds Bound) {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): the check comes before any other thread starts.
-  const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  const std::string address = named != nullptr ? named : RuntimeBusAddress();
-  return CheckBusAt(address, Bound);
+DesktopBuses CheckDesktopBuses(std::chrono::milliseconds Bound, bool ForcedOn) {
+  const Clock::time_point deadline = Clock::now() + Bound;
+  Bus session;
+  const SessionBus verdict = CheckAt(SessionBusAddress(), deadline, session);
+  // A silent session bus is left out altogether, and the accessibility bus with it.
+  if (verdict == SessionBus::kSilent) return {verdict, AccessibilityBus::kUnused};
+  return {verdict, CheckAccessibilityBus(session.get(), ForcedOn, deadline)};
 }
 
 }  // namespace linuxsys

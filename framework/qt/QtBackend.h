@@ -110,11 +110,12 @@ void ReportMissingGlyphs(const QString& Text);
 // for work the window need not wait for.
 void AfterFirstFrame(std::function<void()> Action);
 
-// Finds out within a bound whether the session bus answers, before Qt waits on it without one.
-// Where it does not, Qt is kept off it, and one sentence on standard error says what is not
-// reached. It changes the environment: QtPlatform.cpp's SettleEnvironment runs it. Whether the
-// bus is to be used (QtDesktop.cpp).
-bool UseSessionBusIfItAnswers();
+// Finds out within a bound whether the session bus answers, and where accessibility is on
+// whether the accessibility bus does, before Qt waits on them without one. Qt is kept off one
+// that does not answer, and one sentence on standard error says what is not reached. It changes
+// the environment: QtPlatform.cpp's SettleEnvironment runs it. Whether the session bus is to be
+// used (QtDesktop.cpp).
+bool UseDesktopBusesThatAnswer();
 
 // The desktop portal's values of the colour scheme.
 constexpr uint kPreferDark = 1, kPreferLight = 2;  // 0: no preference

@@ -1,4 +1,4 @@
-// The program's place on the Linux desktop: the session bus, checked before Qt waits on it; the
+// The program's place on the Linux desktop: the buses, checked before Qt waits on them; the
 // desktop's dark or light preference, read from the desktop portal and followed; and the desktop
 // entry named on the program's X11 windows.
 #include <xcb/xcb.h>
@@ -37,9 +37,10 @@ const QString kColorScheme = QStringLiteral("color-scheme");
 // stuck answers later or never, and is asked again once the window is up.
 constexpr int kPortalWaitMs = 40;
 
-// How long the session bus may take to answer the start's check. A working bus answers in well
-// under a millisecond, a loaded one in a few.
-constexpr std::chrono::milliseconds kSessionBusBound{250};
+// How long the session bus, and the accessibility bus's launcher and the bus itself, may take
+// together to answer the start's check. Working buses answer in well under a millisecond, loaded
+// ones in a few.
+constexpr std::chrono::milliseconds kBusesBound{250};
 
 // The value of a Read reply: the portal's interface wraps it in a variant, and older portals
 // wrap that once more.
@@ -195,17 +196,33 @@ void FollowDesktopColorScheme() {
   }));
 }
 
-bool UseSessionBusIfItAnswers() {
-  if (linuxsys::CheckSessionBus(kSessionBusBound) != linuxsys::SessionBus::kSilent) return true;
-  // An address that no transport has, so that the D-Bus library fails at once on it rather than
-  // start a bus of its own, as it would without one. Screen readers are not reached then: Qt 6.4
-  // looks for the accessibility bus through the session bus, and where it is given the address
-  // instead (AT_SPI_BUS_ADDRESS), its bridge misses its own signal to register there.
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-  backend::ReportError(
-      "the session bus does not answer; the program starts without it, so screen readers are "
-      "not reached and the desktop's dark or light preference is not followed.");
-  return false;
+bool UseDesktopBusesThatAnswer() {
+  // Qt's bridge connects to the accessibility bus whatever the launcher's status where it is told
+  // to, and on X11, where the launcher also names its bus on the root window.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const bool x11 = platform.isEmpty() || platform.startsWith("xcb");
+  const linuxsys::DesktopBuses buses = linuxsys::CheckDesktopBuses(
+      kBusesBound, x11 || qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+  if (buses.session == linuxsys::SessionBus::kSilent) {
+    // An address that no transport has, so that the D-Bus library fails at once on it rather
+    // than start a bus of its own, as it would without one. Screen readers are not reached then:
+    // Qt 6.4 looks for the accessibility bus through the session bus, and where it is given the
+    // address instead (AT_SPI_BUS_ADDRESS), its bridge misses its own signal to register there.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    backend::ReportError(
+        "the session bus does not answer; the program starts without it, so screen readers are "
+        "not reached and the desktop's dark or light preference is not followed.");
+    return false;
+  }
+  if (buses.accessibility == linuxsys::AccessibilityBus::kSilent) {
+    // Named this way, Qt's bridge asks neither the launcher nor the X server for the bus, and
+    // its connection to this address fails at once; the bridge then stays off, as said above.
+    qputenv("AT_SPI_BUS_ADDRESS", "disabled:");
+    backend::ReportError(
+        "the accessibility bus does not answer; the program starts without it, so screen "
+        "readers are not reached.");
+  }
+  return true;
 }
 
 void NameDesktopEntry(const char* DesktopFileName) {

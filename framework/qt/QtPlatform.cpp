@@ -178,7 +178,7 @@ SettledEnvironment SettleEnvironment() {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs yet, as said above.
   if (std::setlocale(LC_ALL, "") == nullptr) (void)std::setlocale(LC_CTYPE, "C.UTF-8");
   KeepGtkOffTheAccessibilityBus();
-  return {UseSessionBusIfItAnswers()};
+  return {UseDesktopBusesThatAnswer()};
 }
 
 }  // namespace

@@ -225,7 +225,8 @@ class Session:
 
     def _start_accessibility_bus(self):
         # In a group of its own, so that its bus daemon and registry end with it.
-        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], group=True)
+        self.accessibility_launcher = self._spawn(
+            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], group=True)
 
         def registered():
             # Asking the bus whether the name has an owner does not start a second launcher.
@@ -528,6 +529,31 @@ class SessionTest(unittest.TestCase):
         program = self.session.launch(args, env, alsa_device, stderr)
         self.addCleanup(_stop, program.process)
         return program
+
+    def launch_timed(self, env):
+        """Starts the program and gives it with the seconds from launch to its window."""
+        started = time.monotonic()
+        program = self.launch(env=env)
+        program.window()
+        return program, time.monotonic() - started
+
+    def close_and_expect_0(self, program):
+        """Closes the window with Alt+F4, as its user would, and expects exit code 0."""
+        window = program.window()
+        poll(lambda: True if run("xdotool", "getactivewindow", check=False).strip() == window
+             else None, "the window to be active")
+        program.key("alt+F4")
+        self.assertEqual(program.wait_exit(), 0, program.stderr())
+
+    def click_and_see(self, program):
+        """A start and a stop as the screen shows them: the display's pixels change at the
+        start, and the stop sounds the tone."""
+        before = program.panel_image()
+        program.click(START_BUTTON)
+        poll(lambda: True if program.panel_image() != before else None,
+             "the display to change at the start")
+        program.click(STOP_BUTTON)
+        poll(lambda: True if os.path.exists(program.tone_file) else None, "the stop's tone")
 
 
 def main():

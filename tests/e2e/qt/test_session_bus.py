@@ -44,20 +44,6 @@ class SessionBus(harness.SessionTest):
         self.addCleanup(listener.close)
         return f"unix:path={path}"
 
-    def launch_timed(self, env):
-        """Starts the program and gives it with the seconds from launch to its window."""
-        started = time.monotonic()
-        program = self.launch(env=env)
-        program.window()
-        return program, time.monotonic() - started
-
-    def close_and_expect_0(self, program):
-        window = program.window()
-        harness.poll(lambda: True if harness.run("xdotool", "getactivewindow", check=False).strip()
-                     == window else None, "the window to be active")
-        program.key("alt+F4")
-        self.assertEqual(program.wait_exit(), 0, program.stderr())
-
     def measure(self, program):
         """A start and a stop through the screen reader's bus, each seen on the display."""
         program.ready()
@@ -65,17 +51,6 @@ class SessionBus(harness.SessionTest):
         program.wait_display("0.000 ")
         program.click(STOP_BUTTON)
         harness.seconds(program.wait_display(lambda text: text != "0.000 ", "a measured value"))
-
-    def click_and_see(self, program):
-        """A start and a stop as the screen shows them: the display's pixels change at the
-        start, and the stop sounds the tone."""
-        before = program.panel_image()
-        program.click(START_BUTTON)
-        harness.poll(lambda: True if program.panel_image() != before else None,
-                     "the display to change at the start")
-        program.click(STOP_BUTTON)
-        harness.poll(lambda: True if os.path.exists(program.tone_file) else None,
-                     "the stop's tone")
 
     def test_a_bus_that_does_not_answer_costs_the_window_a_moment_and_is_said_once(self):
         for name, address in (("daemon stopped", self.stopped_daemon),

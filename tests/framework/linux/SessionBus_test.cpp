@@ -1,5 +1,6 @@
-// Tests of the session bus's check: a real bus daemon answering, stopped, and sockets that take
-// connections and never answer or hang up at once.
+// Tests of the buses' checks: real bus daemons answering and stopped, sockets that take
+// connections and never answer, never say hello or hang up at once, and a launcher of the
+// accessibility bus that gives its status and address or stops answering.
 #include "SessionBus.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,20 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ScopedVariable.h"
 
@@ -25,7 +31,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using linuxsys::AccessibilityBus;
 using linuxsys::CheckBusAt;
+using linuxsys::DesktopBuses;
 using linuxsys::SessionBus;
 using std::chrono::milliseconds;
 
@@ -78,12 +86,18 @@ class BusDaemon {
   pid_t pid_ = -1;
 };
 
-// A socket that takes connections into its queue and never looks at them, as the socket of a
-// stopped or wedged daemon does; or, with `hang_up`, one that takes each and closes it at once.
-// A name that starts with "@" is one in the abstract namespace.
+// What a socket of the tests does with the connections it takes.
+enum class Peer {
+  kMute,              // leaves them in its queue, as a stopped or wedged daemon's socket does
+  kHangUp,            // closes each at once
+  kAuthenticateOnly,  // authenticates each and then never answers again, Hello included
+};
+
+// A socket that takes connections and answers them as `peer` says. A name that starts with "@"
+// is one in the abstract namespace.
 class MuteSocket {
  public:
-  MuteSocket(const std::string& name, bool hang_up) {
+  MuteSocket(const std::string& name, Peer peer) {
     fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -95,20 +109,46 @@ class MuteSocket {
     }
     bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
     listen(fd_, 16);
-    if (hang_up)
-      closer_ = std::thread([fd = fd_] {
-        for (int taken; (taken = accept(fd, nullptr, nullptr)) >= 0;) close(taken);
+    if (peer != Peer::kMute)
+      taker_ = std::thread([fd = fd_, peer] {
+        for (int taken; (taken = accept(fd, nullptr, nullptr)) >= 0; close(taken))
+          if (peer == Peer::kAuthenticateOnly) AuthenticateOnly(taken);
       });
   }
   ~MuteSocket() {
-    shutdown(fd_, SHUT_RDWR);  // ends the closer's accept
-    if (closer_.joinable()) closer_.join();
+    shutdown(fd_, SHUT_RDWR);  // ends the taker's accept
+    if (taker_.joinable()) taker_.join();
     close(fd_);
   }
 
  private:
+  // Accepts the client's authentication and its offer of descriptors, then reads all it sends
+  // (BEGIN, Hello and whatever follows) without a word, until the client hangs up.
+  static void AuthenticateOnly(int connection) {
+    std::string received;
+    bool begun = false;
+    char buffer[512];
+    for (ssize_t got; (got = recv(connection, buffer, sizeof buffer, 0)) > 0;) {
+      received.append(buffer, static_cast<std::size_t>(got));
+      for (std::size_t end; !begun && (end = received.find("\r\n")) != std::string::npos;
+           received.erase(0, end + 2)) {
+        const std::string line = received.substr(0, end);
+        std::string answer;
+        // EXTERNAL without the identity asks for it in a DATA line, which may itself be empty.
+        if (line.ends_with("AUTH EXTERNAL"))
+          answer = "DATA\r\n";
+        else if (line.find("AUTH ") != std::string::npos || line.starts_with("DATA"))
+          answer = "OK 0123456789abcdef0123456789abcdef\r\n";
+        else if (line == "NEGOTIATE_UNIX_FD")
+          answer = "AGREE_UNIX_FD\r\n";
+        begun = line == "BEGIN";
+        send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+      }
+    }
+  }
+
   int fd_;
-  std::thread closer_;
+  std::thread taker_;
 };
 
 // The check's verdict, and how long it took.
@@ -139,13 +179,15 @@ TEST_F(SessionBusTest, AWorkingBusAnswersAndAStoppedOneIsSilentWithinTheBound) {
   EXPECT_LT(stopped_time, kBound + kLateness);
 }
 
-TEST_F(SessionBusTest, ASocketThatNeverAnswersIsSilentAndOneThatHangsUpIsNoBus) {
+TEST_F(SessionBusTest, ASocketThatNeverAnswersOrNeverSaysHelloIsSilentAndOneThatHangsUpIsNoBus) {
   const std::string abstract = "session-bus-test-" + std::to_string(getpid());
-  const MuteSocket mute((folder_.path() / "mute").string(), false);
-  const MuteSocket mute_abstract("@" + abstract, false);
-  const MuteSocket closing((folder_.path() / "closing").string(), true);
+  const MuteSocket mute((folder_.path() / "mute").string(), Peer::kMute);
+  const MuteSocket mute_abstract("@" + abstract, Peer::kMute);
+  const MuteSocket no_hello((folder_.path() / "no-hello").string(), Peer::kAuthenticateOnly);
+  const MuteSocket closing((folder_.path() / "closing").string(), Peer::kHangUp);
   for (const std::string& address :
-       {"unix:path=" + (folder_.path() / "mute").string(), "unix:abstract=" + abstract}) {
+       {"unix:path=" + (folder_.path() / "mute").string(), "unix:abstract=" + abstract,
+        "unix:path=" + (folder_.path() / "no-hello").string()}) {
     const auto [silent, silent_time] = Timed(address);
     EXPECT_EQ(silent, SessionBus::kSilent) << address;
     EXPECT_GE(silent_time, kBound) << address;
@@ -153,6 +195,23 @@ TEST_F(SessionBusTest, ASocketThatNeverAnswersIsSilentAndOneThatHangsUpIsNoBus) 
   }
   EXPECT_EQ(CheckBusAt("unix:path=" + (folder_.path() / "closing").string(), kBound),
             SessionBus::kNone);
+}
+
+TEST_F(SessionBusTest, ASocketWhoseQueueIsFullIsSilent) {
+  const std::string path = (folder_.path() / "full").string();
+  const MuteSocket mute(path, Peer::kMute);
+  // Connections that are never taken, until the kernel refuses more.
+  std::vector<int> queued;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  for (bool full = false; !full && queued.size() < 1000;) {
+    queued.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    full = connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+           errno == EAGAIN;
+  }
+  EXPECT_EQ(CheckBusAt("unix:path=" + path, kBound), SessionBus::kSilent);
+  for (const int fd : queued) close(fd);
 }
 
 TEST_F(SessionBusTest, AddressesAreReadAsTheDBusLibraryReadsThem) {
@@ -165,7 +224,7 @@ TEST_F(SessionBusTest, AddressesAreReadAsTheDBusLibraryReadsThem) {
     std::string address;
     SessionBus expected;
   } cases[] = {
-      {"escaped path, other keys", escaped + ",guid=0123456789abcdef", SessionBus::kAnswers},
+      {"escaped path, another key", escaped + ",family=unused", SessionBus::kAnswers},
       {"nothing there", missing, SessionBus::kNone},
       {"the next entry when one does not connect", missing + ";" + escaped, SessionBus::kAnswers},
       {"a listening address only", "unix:runtime=yes", SessionBus::kNone},
@@ -182,10 +241,183 @@ TEST_F(SessionBusTest, WithoutAnAddressTheUsersBusSocketIsChecked) {
   {
     const ScopedVariable runtime("XDG_RUNTIME_DIR", folder_.path().c_str());
     daemon.Stop();
-    EXPECT_EQ(linuxsys::CheckSessionBus(kBound), SessionBus::kSilent);
+    EXPECT_EQ(linuxsys::CheckDesktopBuses(kBound, false).session, SessionBus::kSilent);
   }
   const ScopedVariable elsewhere("XDG_RUNTIME_DIR", (folder_.path() / "elsewhere").c_str());
-  EXPECT_EQ(linuxsys::CheckSessionBus(kBound), SessionBus::kNone);
+  EXPECT_EQ(linuxsys::CheckDesktopBuses(kBound, false).session, SessionBus::kNone);
+}
+
+// An accessibility bus launcher of the test's own, on a bus: its status and the address it
+// gives, answered from a thread of its own until it stops answering, as a stopped launcher does.
+class FakeLauncher {
+ public:
+  struct Status {
+    bool is_enabled;
+    bool screen_reader_enabled;
+  };
+
+  FakeLauncher(const std::string& session, Status status, std::string address)
+      : session_(session), status_(status), address_(std::move(address)) {
+    thread_ = std::thread([this] { Run(); });
+    for (int i = 0; i < 500 && !registered_; ++i) std::this_thread::sleep_for(milliseconds(10));
+  }
+  ~FakeLauncher() {
+    done_ = true;
+    thread_.join();
+  }
+  FakeLauncher(const FakeLauncher&) = delete;
+  FakeLauncher& operator=(const FakeLauncher&) = delete;
+
+  bool Registered() const { return registered_; }
+  void StopAnswering() { answering_ = false; }
+  int AddressesGiven() const { return addresses_given_; }
+
+ private:
+  static int Answer(sd_bus_message* call, void* self_pointer, sd_bus_error* /*error*/) {
+    auto* self = static_cast<FakeLauncher*>(self_pointer);
+    if (sd_bus_message_is_method_call(call, "org.a11y.Bus", "GetAddress") > 0) {
+      ++self->addresses_given_;
+      return sd_bus_reply_method_return(call, "s", self->address_.c_str());
+    }
+    if (sd_bus_message_is_method_call(call, "org.freedesktop.DBus.Properties", "GetAll") > 0)
+      return sd_bus_reply_method_return(call, "a{sv}", 3, "ScreenReaderEnabled", "b",
+                                        static_cast<int>(self->status_.screen_reader_enabled),
+                                        "Version", "u", 2U, "IsEnabled", "b",
+                                        static_cast<int>(self->status_.is_enabled));
+    return 0;
+  }
+
+  void Run() {
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) < 0) return;
+    if (sd_bus_set_address(bus, session_.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
+        sd_bus_start(bus) >= 0 &&
+        sd_bus_add_object(bus, nullptr, "/org/a11y/bus", Answer, this) >= 0 &&
+        sd_bus_request_name(bus, "org.a11y.Bus", 0) >= 0) {
+      registered_ = true;
+      while (!done_) {
+        if (!answering_) {
+          std::this_thread::sleep_for(milliseconds(5));
+          continue;
+        }
+        while (sd_bus_process(bus, nullptr) > 0) {
+        }
+        sd_bus_wait(bus, 5000);
+      }
+    }
+    sd_bus_close_unref(bus);
+  }
+
+  const std::string session_;
+  const Status status_;
+  const std::string address_;
+  std::atomic<bool> registered_ = false;
+  std::atomic<bool> answering_ = true;
+  std::atomic<bool> done_ = false;
+  std::atomic<int> addresses_given_ = 0;
+  std::thread thread_;
+};
+
+// The verdicts of both checks, and how long they took together.
+std::pair<DesktopBuses, std::chrono::microseconds> TimedDesktop(bool forced_on) {
+  const auto start = std::chrono::steady_clock::now();
+  const DesktopBuses verdict = linuxsys::CheckDesktopBuses(kBound, forced_on);
+  return {verdict, std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now() - start)};
+}
+
+TEST_F(SessionBusTest, TheAccessibilityBusIsCheckedWhereAccessibilityIsOn) {
+  const BusDaemon session(folder_.path() / "bus");
+  const BusDaemon working(folder_.path() / "a11y");
+  const BusDaemon stopped(folder_.path() / "a11y-stopped");
+  ASSERT_TRUE(session.Started() && working.Started() && stopped.Started())
+      << "dbus-daemon did not start";
+  stopped.Stop();
+  const MuteSocket no_hello((folder_.path() / "no-hello").string(), Peer::kAuthenticateOnly);
+  // An address that would run a program, had the check let sd-bus follow it.
+  const fs::path ran = folder_.path() / "ran";
+  const std::string program = "unixexec:path=/usr/bin/touch,argv1=" + ran.string();
+  const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS", session.Address().c_str());
+  const ScopedVariable named("AT_SPI_BUS_ADDRESS", nullptr);
+  constexpr FakeLauncher::Status kOff{false, false}, kOn{true, false}, kReader{false, true};
+  const struct {
+    const char* name;
+    bool launcher;
+    FakeLauncher::Status status;
+    bool forced_on;
+    std::string bus;
+    bool launcher_stopped;
+    AccessibilityBus expected;
+    bool address_asked;
+  } cases[] = {
+      {"no launcher", false, kOff, true, working.Address(), false, AccessibilityBus::kUnused,
+       false},
+      {"accessibility off", true, kOff, false, stopped.Address(), false, AccessibilityBus::kUnused,
+       false},
+      {"on", true, kOn, false, working.Address(), false, AccessibilityBus::kAnswers, true},
+      {"a screen reader on", true, kReader, false, working.Address(), false,
+       AccessibilityBus::kAnswers, true},
+      {"on by the toolkit's setting", true, kOff, true, working.Address(), false,
+       AccessibilityBus::kAnswers, true},
+      {"the bus's daemon stopped", true, kOn, false, stopped.Address(), false,
+       AccessibilityBus::kSilent, true},
+      {"a bus that never says hello", true, kOn, false,
+       "unix:path=" + (folder_.path() / "no-hello").string(), false, AccessibilityBus::kSilent,
+       true},
+      {"the launcher stopped", true, kOn, false, working.Address(), true, AccessibilityBus::kSilent,
+       false},
+      {"the launcher stopped, on by the toolkit's setting", true, kOff, true, working.Address(),
+       true, AccessibilityBus::kSilent, false},
+      {"an address that runs a program, left to the toolkit", true, kOn, false, program, false,
+       AccessibilityBus::kAnswers, true},
+  };
+  for (const auto& c : cases) {
+    std::optional<FakeLauncher> launcher;
+    if (c.launcher) {
+      launcher.emplace(session.Address(), c.status, c.bus);
+      ASSERT_TRUE(launcher->Registered()) << c.name;
+      if (c.launcher_stopped) launcher->StopAnswering();
+    }
+    const auto [verdict, time] = TimedDesktop(c.forced_on);
+    EXPECT_EQ(verdict.session, SessionBus::kAnswers) << c.name;
+    EXPECT_EQ(verdict.accessibility, c.expected) << c.name;
+    EXPECT_LT(time, kBound + kLateness) << c.name;
+    if (c.expected == AccessibilityBus::kSilent) {
+      EXPECT_GE(time, kBound) << c.name;
+    }
+    if (launcher && !c.launcher_stopped) {
+      EXPECT_EQ(launcher->AddressesGiven() > 0, c.address_asked) << c.name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(ran)) << "the check ran the program an address named";
+}
+
+TEST_F(SessionBusTest, TheAccessibilityBusTheEnvironmentNamesIsCheckedWithoutALauncher) {
+  const BusDaemon working(folder_.path() / "a11y");
+  const BusDaemon stopped(folder_.path() / "a11y-stopped");
+  ASSERT_TRUE(working.Started() && stopped.Started()) << "dbus-daemon did not start";
+  stopped.Stop();
+  const ScopedVariable no_session("DBUS_SESSION_BUS_ADDRESS",
+                                  ("unix:path=" + (folder_.path() / "none").string()).c_str());
+  for (const auto& [bus, expected] : {std::pair{working.Address(), AccessibilityBus::kAnswers},
+                                      std::pair{stopped.Address(), AccessibilityBus::kSilent}}) {
+    const ScopedVariable named("AT_SPI_BUS_ADDRESS", bus.c_str());
+    const auto [verdict, time] = TimedDesktop(false);
+    EXPECT_EQ(verdict.session, SessionBus::kNone) << bus;
+    EXPECT_EQ(verdict.accessibility, expected) << bus;
+    EXPECT_LT(time, kBound + kLateness) << bus;
+  }
+}
+
+TEST_F(SessionBusTest, ASilentSessionBusLeavesTheAccessibilityBusUnchecked) {
+  const BusDaemon session(folder_.path() / "bus");
+  ASSERT_TRUE(session.Started()) << "dbus-daemon did not start";
+  session.Stop();
+  const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS", session.Address().c_str());
+  const auto [verdict, time] = TimedDesktop(true);
+  EXPECT_EQ(verdict.session, SessionBus::kSilent);
+  EXPECT_EQ(verdict.accessibility, AccessibilityBus::kUnused);
+  EXPECT_LT(time, kBound + kLateness);
 }
 
 }  // namespace
