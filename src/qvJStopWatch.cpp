@@ -31,8 +31,8 @@ namespace {
 
 // Numerator / Divisor rounded once to the nearest long double, ties to even, for a numerator of
 // up to 128 bits (High, Low) and a divisor below 2^63: long division, bit by bit, until the
-// quotient has its 64 significant bits and the one after them, whose remainder says whether the
-// rest is nothing. The quotient must be at least 1.
+// quotient has its 64 significant bits and the bit after them; the remainder left then says
+// whether anything lies beyond. The quotient must be at least 1.
 long double RoundedQuotient(std::uint64_t High, std::uint64_t Low, std::uint64_t Divisor) {
   constexpr int kSignificandBits = std::numeric_limits<long double>::digits;
   std::uint64_t remainder = 0;  // below Divisor, so twice it plus one still fits
