@@ -8,7 +8,8 @@
 namespace backend {
 
 // The line that says Message: the program's prefix (identity::kMessagePrefix, its name and a
-// colon), the message and a line break. Every message the program writes goes out as such a line.
+// colon), the message with its own line breaks made blanks, and a line break. Every message the
+// program writes goes out as such a line.
 std::string MessageLine(std::string_view Message);
 
 // Tells the user when the tone's sound changes, on standard error where the process has one:

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <vector>
 
 #include "QtBackend.h"
 
@@ -37,7 +39,8 @@ int LargestOutputScale() {
   struct Outputs {
     const wl_output_listener* listener;
     int* largest;
-  } outputs{&output_listener, &largest};
+    std::vector<wl_output*> bound;
+  } outputs{&output_listener, &largest, {}};
   const wl_registry_listener registry_listener = {
       [](void* data, wl_registry* registry, uint32_t name, const char* interface,
          uint32_t version) {
@@ -45,6 +48,15 @@ int LargestOutputScale() {
         auto& found = *static_cast<Outputs*>(data);
         auto* output =
             static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
+        if (output == nullptr) return;
+        // No exception may cross libwayland's C frames: an output that cannot be kept is let
+        // go at once, and its scale goes unasked.
+        try {
+          found.bound.push_back(output);
+        } catch (const std::bad_alloc&) {
+          wl_output_destroy(output);
+          return;
+        }
         wl_output_add_listener(output, found.listener, found.largest);
       },
       [](void*, wl_registry*, uint32_t) {},
@@ -53,7 +65,11 @@ int LargestOutputScale() {
   wl_registry_add_listener(registry, &registry_listener, &outputs);
   // The first round trip lists the outputs, the second brings their scales.
   const bool answered = wl_display_roundtrip(display) >= 0 && wl_display_roundtrip(display) >= 0;
-  // Disconnecting frees the proxies of the registry and the outputs with the connection.
+  // Disconnecting frees the connection but not the proxies made on it, so they go first. The
+  // outputs are bound at version 2, which has no release request: destroying them frees them
+  // here alone, and the compositor lets go of its side as the connection closes.
+  for (wl_output* output : outputs.bound) wl_output_destroy(output);
+  wl_registry_destroy(registry);
   wl_display_disconnect(display);
   return answered ? largest : 0;
 }

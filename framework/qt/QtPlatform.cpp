@@ -66,8 +66,9 @@ bool NoDisplayToConnectTo() {
 }
 
 // While Qt starts, its messages are kept; a fatal one means no platform plugin could start, and
-// Qt would abort after it. Say why, in one sentence for a plain missing display, else in Qt's
-// words (what failed, then which plugins there are), and leave with an error code instead.
+// Qt would abort after it. Say why, in one sentence for a plain missing display, else in one
+// line of Qt's words (what failed, then which plugins there are), and leave with an error code
+// instead.
 void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type != QtFatalMsg) {
     startup_messages->push_back({context.category != nullptr ? context.category : "", text});
@@ -82,10 +83,10 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
   for (const QtMessage& message : *startup_messages) reasons << Clause(message.text);
   reasons.removeAll(QString());
   if (reasons.isEmpty()) reasons << Clause(lines.value(0));
+  // Qt ends with the platform plugins there are to choose from, the line's last clause.
+  if (lines.size() > 1) reasons << Clause(lines.last());
   backend::ReportError("Qt could not start: " + reasons.join(QStringLiteral("; ")).toStdString() +
                        ".");
-  // Qt ends with the platform plugins there are to choose from.
-  if (lines.size() > 1) backend::ReportError(lines.last().toStdString());
   std::_Exit(1);
 }
 

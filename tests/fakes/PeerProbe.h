@@ -73,6 +73,9 @@ int PixelsPerInch(const TForm& Form);
 // above the characters that the face leaves for accents.
 int FontHeight(const TControl& Control);
 bool FontIsBold(const TControl& Control);
+// The styles besides the weight of the font the control draws with, as the face the system
+// chose for it has them: fsItalic, fsUnderline and fsStrikeOut.
+TFontStyles FontStyles(const TControl& Control);
 // How far a blank moves what follows it in the font the control draws with.
 int BlankWidth(const TControl& Control);
 

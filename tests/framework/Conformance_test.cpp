@@ -431,6 +431,96 @@ INSTANTIATE_TEST_SUITE_P(
         FontCase{"BoldCellHeight", "  Font.Height = 20\n  Font.Style = [fsBold]\n", 14, 18, true}),
     [](const ::testing::TestParamInfo<FontCase>& param_info) { return param_info.param.name; });
 
+struct StyleCase {
+  const char* name;
+  const char* style;  // the definition's Font.Style set
+  TFontStyles shown;  // fsItalic, fsUnderline and fsStrikeOut of it
+  bool bold;
+};
+
+// A caption of two digits and a blank between them, in the middle of a 100 x 25 panel.
+std::string StyledPanel(const char* style) {
+  return CaptionedPanel("8 8", "taCenter") + "    Font.Height = -16\n    Font.Style = " + style +
+         "\n";
+}
+
+// Whether the picture has ink in the columns From to To (To not included) between the rows Top
+// and Bottom (both included).
+bool InkIn(const peer_probe::Picture& picture, std::uint32_t face, int From, int To, int Top,
+           int Bottom) {
+  for (int y = Top; y <= Bottom; ++y)
+    for (int x = From; x < To; ++x)
+      if (picture.At(x, y) != face) return true;
+  return false;
+}
+
+// The ink's leftmost and rightmost columns in the rows Top to Bottom (both included), inside
+// the panel's bevel and a pixel more, as InkOf looks.
+int LeftmostInk(const peer_probe::Picture& picture, std::uint32_t face, int Top, int Bottom) {
+  int x = Px(2);
+  while (x < Px(98) && !InkIn(picture, face, x, x + 1, Top, Bottom)) ++x;
+  return x;
+}
+
+int RightmostInk(const peer_probe::Picture& picture, std::uint32_t face, int Top, int Bottom) {
+  int x = Px(98) - 1;
+  while (x >= Px(2) && !InkIn(picture, face, x, x + 1, Top, Bottom)) --x;
+  return x;
+}
+
+class FontStyleTest : public ShownForm<StyleCase> {};
+
+// Each style the definition sets is in the face the control draws with, and its ink shows it,
+// measured against the same caption drawn plain: italic leans the digits' tops to the right
+// (the ink's left and right edges in its top quarter against its bottom quarter), an underline
+// is ink below the digits, a strikeout is ink across the blank between them.
+TEST_P(FontStyleTest, ControlsDrawTheFormsFontInItsStyles) {
+  const StyleCase& c = GetParam();
+  const peer_probe::Picture plain = peer_probe::Capture(*Show("", StyledPanel("[]")).Panel1);
+  const std::uint32_t face = Drawn(clWhite);
+  TProbeForm& form = Show("", StyledPanel(c.style));
+  EXPECT_EQ(peer_probe::FontStyles(*form.Panel1), c.shown);
+  EXPECT_EQ(peer_probe::FontIsBold(*form.Panel1), c.bold);
+  const peer_probe::Picture styled = peer_probe::Capture(*form.Panel1);
+  const InkBounds ink = InkOf(plain, face);
+  ASSERT_GE(ink.bottom - ink.top, Px(8)) << "no caption drawn";
+  // The blank's columns: from the first digit's last column of ink to the second's first.
+  int blank_from = ink.left;
+  while (InkIn(plain, face, blank_from, blank_from + 1, ink.top, ink.bottom)) ++blank_from;
+  int blank_to = blank_from;
+  while (blank_to < Px(98) && !InkIn(plain, face, blank_to, blank_to + 1, ink.top, ink.bottom))
+    ++blank_to;
+  ASSERT_GE(blank_to - blank_from, Px(4)) << "no blank between the digits";
+  const int top_rows = ink.top + (ink.bottom - ink.top) / 4;
+  const int bottom_rows = ink.bottom - (ink.bottom - ink.top) / 4;
+  const auto lean = [&](const peer_probe::Picture& picture) {
+    return LeftmostInk(picture, face, ink.top, top_rows) -
+           LeftmostInk(picture, face, bottom_rows, ink.bottom) +
+           RightmostInk(picture, face, ink.top, top_rows) -
+           RightmostInk(picture, face, bottom_rows, ink.bottom);
+  };
+  EXPECT_EQ(lean(styled) > lean(plain), (c.shown & fsItalic) != 0)
+      << "leans " << lean(styled) << " against " << lean(plain);
+  EXPECT_EQ(InkIn(styled, face, Px(2), Px(98), ink.bottom + 1, Px(22)),
+            (c.shown & fsUnderline) != 0)
+      << "ink below the digits";
+  // Well clear of the digits on either side, and of the rows of their tops and bottoms.
+  EXPECT_EQ(InkIn(styled, face, blank_from + Px(1), blank_to - Px(1), ink.top + Px(2),
+                  ink.bottom - Px(2)),
+            (c.shown & fsStrikeOut) != 0)
+      << "ink across the blank";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, FontStyleTest,
+    ::testing::Values(StyleCase{"Plain", "[]", 0, false},
+                      StyleCase{"Italic", "[fsItalic]", fsItalic, false},
+                      StyleCase{"Underline", "[fsUnderline]", fsUnderline, false},
+                      StyleCase{"StrikeOut", "[fsStrikeOut]", fsStrikeOut, false},
+                      StyleCase{"AllTogether", "[fsBold, fsItalic, fsUnderline, fsStrikeOut]",
+                                fsItalic | fsUnderline | fsStrikeOut, true}),
+    [](const ::testing::TestParamInfo<StyleCase>& param_info) { return param_info.param.name; });
+
 // ---------------------------------------------------------------------------------------------
 // The keyboard focus
 

@@ -13,6 +13,27 @@ TEST(MessageLine, IsThePrefixTheMessageAndALineBreak) {
             std::string(identity::kMessagePrefix) + "tones play again.\n");
 }
 
+// A message quoting text of several lines, as Qt's and the system's reasons may be, is still
+// one line: each break within it a blank, those at its end gone.
+TEST(MessageLine, StaysOneLineWhateverTheMessageQuotes) {
+  const struct {
+    const char* message;
+    const char* said;
+  } cases[] = {
+      {"Qt could not start: no plugin.\nAvailable plugins: xcb.",
+       "Qt could not start: no plugin. "
+       "Available plugins: xcb."},
+      {"Access is denied.\r\n", "Access is denied."},
+      {"one\r\ntwo\rthree\n\nfour", "one two three  four"},
+      {"\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(backend::MessageLine(c.message),
+              std::string(identity::kMessagePrefix) + c.said + "\n");
+  }
+}
+
 // Once when tones fall silent, again only for another reason, once when they play again;
 // nothing while they play.
 TEST(ToneNotices, TellEachChangeOnceAndNothingWhileTonesPlay) {

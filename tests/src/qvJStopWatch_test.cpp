@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
+#include <ios>
 #include <limits>
 
 #include "FakeCounter.h"
@@ -14,6 +14,7 @@ namespace {
 constexpr std::int64_t kTenMegahertz = 10'000'000;
 constexpr std::int64_t kOneGigahertz = 1'000'000'000;
 constexpr std::int64_t kMaxTicks = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMinTicks = std::numeric_limits<std::int64_t>::min();
 
 class StopWatchTest : public ::testing::Test {
  protected:
@@ -102,46 +103,69 @@ TEST_F(StopWatchTest, OwnerDestroysTheStopWatch) {
 }
 
 // Conversions of a counter value, through Time, which converts the counter's absolute value.
+// Each expected value is Ticks * 1000 / Frequency rounded once to the 64-bit significand,
+// to nearest, ties to even, worked out by exact rational arithmetic apart from the code: the
+// one value within half an ulp of the quotient, or on a tie the even one. A second rounding
+// (dividing before multiplying, or the sum of separately rounded parts) lands an ulp away.
 struct Conversion {
   const char* name;
   std::int64_t frequency;
   std::int64_t ticks;
   long double expected;
-  long double tolerance;
 };
 
 class ConversionTest : public ::testing::TestWithParam<Conversion> {};
 
-TEST_P(ConversionTest, MatchesTheExactQuotient) {
+TEST_P(ConversionTest, IsTheExactQuotientRoundedOnce) {
   const Conversion& c = GetParam();
   fake_counter::Set(c.frequency, c.ticks);
   TqvJStopWatch watch(nullptr);
   const long double result = watch.Time();
-  if (c.tolerance == 0) {
-    EXPECT_EQ(result, c.expected);
-  } else {
-    EXPECT_LE(std::fabs(result - c.expected), c.tolerance) << static_cast<double>(result);
-  }
+  EXPECT_EQ(result, c.expected) << std::hexfloat << result << " instead of " << c.expected;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Counters, ConversionTest,
     ::testing::Values(
-        Conversion{"TenMegahertz", kTenMegahertz, 625'000, 62.5L, 0},
-        Conversion{"OneNanosecond", kOneGigahertz, 1, 1e-6L, 1e-24L},
-        Conversion{"ThreeGigahertz", 3'000'000'000, 1, 1.0L / 3'000'000, 1e-24L},
+        Conversion{"TenMegahertz", kTenMegahertz, 625'000, 62.5L},
+        // Each of these comes out an ulp off when the ticks are divided by the frequency before
+        // they are multiplied by 1000, or multiplied by a rounded 1000 / frequency.
+        Conversion{"FiveTicksAtTenMegahertz", kTenMegahertz, 5, 0x8.3126e978d4fdf3bp-14L},
+        Conversion{"OneNanosecond", kOneGigahertz, 1, 0x8.637bd05af6c69b6p-23L},
+        Conversion{"ThreeNanoseconds", kOneGigahertz, 3, 0xc.9539b8887229e9p-22L},
+        Conversion{"ThreeGigahertz", 3'000'000'000, 1, 0xb.2f4fc0794908cf2p-25L},
+        Conversion{"FiveTicksAtThreeGigahertz", 3'000'000'000, 5, 0xd.fb23b0979b4b02fp-23L},
+        // An HPET's frequency, where dividing by a rounded frequency / 1000 is an ulp off too.
+        Conversion{"SevenTicksOfAnHpet", 14'318'180, 7, 0x8.028c839218a373ap-14L},
         // The largest count whose product with 1000 still fits: exact integer arithmetic.
         Conversion{"LastExactCount", 1000, kMaxTicks / 1000,
-                   static_cast<long double>(kMaxTicks / 1000), 0},
+                   static_cast<long double>(kMaxTicks / 1000)},
         // One past it: the product would overflow, the value must not.
         Conversion{"FirstCountPastTheProduct", 1000, kMaxTicks / 1000 + 1,
-                   static_cast<long double>(kMaxTicks / 1000 + 1), 0},
+                   static_cast<long double>(kMaxTicks / 1000 + 1)},
         // About 292 years of uptime at 1 GHz: 9223372036854.775807 ms.
-        Conversion{"CounterNearTwoToTheSixtyThree", kOneGigahertz, kMaxTicks, 9223372036854.775807L,
-                   2e-6L},
-        // 107 days of uptime at 1 GHz, where a 64-bit product first overflows.
+        Conversion{"CounterNearTwoToTheSixtyThree", kOneGigahertz, kMaxTicks,
+                   0x8.637bd05af6c69b5p+40L},
+        // 107 days of uptime at 1 GHz: 9'244'800'000 ms.
         Conversion{"HundredSevenDaysAtOneGigahertz", kOneGigahertz, 9'244'800'000'000'000,
-                   9'244'800'000.0L, 0}),
+                   9'244'800'000.0L},
+        // Past the product, at large frequencies, where the whole seconds and the rest, each
+        // converted and rounded, then added and rounded again, come out an ulp off.
+        Conversion{"PastTheProductNearTheCountersEnd", 123'456'789'012'345, kMaxTicks - 8456,
+                   0x8.e7f28457813bf6fp+23L},
+        Conversion{"JustPastTheProduct", 123'456'789'012'345, kMaxTicks / 1000 + 70,
+                   0x9.1eaa836c098a4f9p+13L},
+        Conversion{"PastTheProductNearTheFrequency", kMaxTicks, kMaxTicks - 10,
+                   0xf.9ffffffffffffecp+6L},
+        // Products of 73 bits, exactly halfway between two long doubles: to the even one, up
+        // and down.
+        Conversion{"TieRoundsUpToEven", 1, kMaxTicks - 31, 0xf.9ffffffffffffc2p+69L},
+        Conversion{"TieRoundsDownToEven", 1, kMaxTicks - 95, 0xf.9ffffffffffff44p+69L},
+        // Negative counts mirror positive ones, the most negative among them.
+        Conversion{"NegativeTie", 1, -(kMaxTicks - 31), -0xf.9ffffffffffffc2p+69L},
+        Conversion{"MostNegativeCount", 3, kMinTicks, -0xa.6aaaaaaaaaaaaabp+68L},
+        Conversion{"MostNegativeCountNearTheFrequency", kMaxTicks, kMinTicks,
+                   -0xf.a00000000000002p+6L}),
     [](const ::testing::TestParamInfo<Conversion>& param) { return param.param.name; });
 
 TEST_F(StopWatchTest, ElapsedTimeStaysRightWhenTheCounterIsNearItsEnd) {

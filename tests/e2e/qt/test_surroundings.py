@@ -139,7 +139,8 @@ class Surroundings(harness.SessionTest):
                     session.close()
 
     def test_a_platform_plugin_that_cannot_start_is_reported_in_qts_words(self):
-        # A typo, and Wayland without a compositor: Qt names the plugin and those available.
+        # A typo, and Wayland without a compositor: Qt names the plugin and those available, in
+        # one line.
         for platform in ("xbc", "wayland"):
             with self.subTest(platform=platform):
                 env = dict(self.session.env, QT_QPA_PLATFORM=platform)
@@ -148,11 +149,10 @@ class Surroundings(harness.SessionTest):
                                       text=True, timeout=harness.TIMEOUT)
                 self.assertEqual(done.returncode, 1, done)
                 said = lines(done.stderr)
-                self.assertIn(len(said), (1, 2), said)
-                for line in said:
-                    self.assertTrue(line.startswith(PREFIX), said)
-                self.assertIn(f'"{platform}"', done.stderr, "the plugin that failed")
-                self.assertRegex(done.stderr, r"\bxcb\b", "the plugins available")
+                self.assertEqual(len(said), 1, said)
+                self.assertTrue(said[0].startswith(PREFIX), said)
+                self.assertIn(f'"{platform}"', said[0], "the plugin that failed")
+                self.assertRegex(said[0], r"\bxcb\b", "the plugins available")
 
     def test_a_missing_font_is_said_once(self):
         empty = os.path.join(self.session.tmp, "no-fonts.conf")

@@ -120,6 +120,12 @@ bool FontIsBold(const TControl& Control) {
   return QFontInfo(Widget(Control)->font()).weight() >= QFont::Bold;
 }
 
+TFontStyles FontStyles(const TControl& Control) {
+  const QFontInfo font(Widget(Control)->font());
+  return (font.italic() ? fsItalic : 0u) | (font.underline() ? fsUnderline : 0u) |
+         (font.strikeOut() ? fsStrikeOut : 0u);
+}
+
 int BlankWidth(const TControl& Control) {
   return qRound(QFontMetricsF(Widget(Control)->font()).horizontalAdvance(QChar(' ')) *
                 Ratio(Widget(Control)));

@@ -141,6 +141,20 @@ bool FontIsBold(const TControl& Control) {
   return font.lfWeight >= FW_BOLD;
 }
 
+TFontStyles FontStyles(const TControl& Control) {
+  // The metrics of the font as realised on a device context, not the description asked for.
+  HWND window = Window(Control);
+  HDC dc = GetDC(window);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, previous);
+  ReleaseDC(window, dc);
+  return (metrics.tmItalic != 0 ? fsItalic : 0u) | (metrics.tmUnderlined != 0 ? fsUnderline : 0u) |
+         (metrics.tmStruckOut != 0 ? fsStrikeOut : 0u);
+}
+
 int BlankWidth(const TControl& Control) {
   HWND window = Window(Control);
   HDC dc = GetDC(window);
