@@ -140,6 +140,11 @@ void TForm::SetClientSize(int AWidth, int AHeight) {
   Changed();
 }
 
+void TForm::SetFormStyle(TFormStyle Value) {
+  form_style_ = Value;
+  Changed();
+}
+
 void TForm::ReadForm(const TPublishedTable& Table) {
   std::string name = Table.ClassName;
   std::transform(name.begin(), name.end(), name.begin(),

@@ -129,6 +129,7 @@ enum TBevelKind { bkNone, bkTile };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 using TBorderIcons = unsigned;  // a set of TBorderIcon bits
 enum TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter };
+enum TFormStyle { fsNormal, fsStayOnTop };
 
 class TWinControl;
 namespace backend {
@@ -294,6 +295,11 @@ class TForm : public TWinControl {
   TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
   TPosition Position = poDefault;
 
+  // fsStayOnTop keeps the form's window above every window not kept so itself, while the form
+  // keeps it; set on a shown form, it takes effect at once.
+  TFormStyle FormStyle() const { return form_style_; }
+  void SetFormStyle(TFormStyle Value);
+
   // Reads the form definition stored as the resource named after the class (upper case) and
   // binds its controls and handlers through the table. Throws EReadError.
   void ReadForm(const TPublishedTable& Table);
@@ -308,6 +314,7 @@ class TForm : public TWinControl {
  private:
   friend class TApplication;
   int client_width_ = 0, client_height_ = 0;
+  TFormStyle form_style_ = fsNormal;
   bool visible_ = false;
 };
 

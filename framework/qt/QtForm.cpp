@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "Appearance.h"
 #include "Backend.h"
@@ -101,6 +102,7 @@ class FormWidgetPeer : public backend::FormPeer {
     widget_->resize(form_.ClientWidth(), form_.ClientHeight());
     widget_->ApplyColor();
     widget_->setFont(ToQFont(form_.EffectiveFont()));
+    KeepOnTop(form_.FormStyle() == fsStayOnTop);
   }
 
   void Repaint() override {
@@ -120,6 +122,21 @@ class FormWidgetPeer : public backend::FormPeer {
   }
 
  private:
+  // The window manager's hint to keep the window above others. A native window already made
+  // takes it directly: setWindowFlags would hide the window and make it anew.
+  void KeepOnTop(bool OnTop) {
+    Qt::WindowFlags flags = widget_->windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == OnTop) return;
+    flags.setFlag(Qt::WindowStaysOnTopHint, OnTop);
+    QWindow* native = widget_->windowHandle();
+    if (native == nullptr) {
+      widget_->setWindowFlags(flags);
+      return;
+    }
+    widget_->overrideWindowFlags(flags);
+    native->setFlags(flags);
+  }
+
   TForm& form_;
   QPointer<FormWidget> widget_;
 };

@@ -21,6 +21,15 @@ DWORD FormStyle(const TForm& Form) {
   return style;
 }
 
+// Moves the window into the topmost band above other windows, or out of it, where it is not
+// there already: each move restacks the window, and Sync runs on every change of the form.
+void KeepOnTop(HWND Window, bool OnTop) {
+  const bool topmost = (GetWindowLongW(Window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  if (topmost == OnTop) return;
+  SetWindowPos(Window, OnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 class FormWindow : public backend::FormPeer {
  public:
   explicit FormWindow(TForm& Form) : form_(Form) {
@@ -50,6 +59,7 @@ class FormWindow : public backend::FormPeer {
                  static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    KeepOnTop(window, form_.FormStyle() == fsStayOnTop);
     InvalidateRect(window, nullptr, TRUE);
   }
 

@@ -88,6 +88,8 @@ void RequestClose(const TForm& Form);
 bool ClosingEndsTheLoop(const TForm& Form);
 // Whether the control's native window is on the screen.
 bool IsShown(const TControl& Control);
+// Whether the form's window is kept above other windows, as the window system was told.
+bool KeptOnTop(const TForm& Form);
 
 // The name a screen reader reads for the control now, in UTF-8.
 std::string AccessibleName(const TControl& Control);

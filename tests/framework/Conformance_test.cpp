@@ -529,6 +529,29 @@ TEST_F(CloseTest, ClosingHidesTheFormAndKeepsItsWindow) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Kept on top
+
+class StayOnTopTest : public ShownForm<int> {};
+
+// A form is kept above other windows from its definition and from a change on the screen, both
+// ways, without being hidden, moved or resized by the change.
+TEST_F(StayOnTopTest, FormStyleKeepsTheWindowOnTopAndAChangeTakesEffectInPlace) {
+  EXPECT_FALSE(peer_probe::KeptOnTop(Show(""))) << "a normal form";
+  TProbeForm& form = Show("  FormStyle = fsStayOnTop\n");
+  EXPECT_TRUE(peer_probe::KeptOnTop(form)) << "from the definition";
+  const peer_probe::Point place = peer_probe::Place(form);
+  const peer_probe::Size size = peer_probe::ClientSize(form);
+  for (const TFormStyle style : {fsNormal, fsStayOnTop}) {
+    form.SetFormStyle(style);
+    peer_probe::HandleQueued();
+    EXPECT_EQ(peer_probe::KeptOnTop(form), style == fsStayOnTop) << "changed to " << style;
+    EXPECT_TRUE(peer_probe::IsShown(form)) << "changed to " << style;
+    EXPECT_EQ(peer_probe::Place(form), place) << "changed to " << style;
+    EXPECT_EQ(peer_probe::ClientSize(form), size) << "changed to " << style;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The user's theme
 
 // Sets the theme's colours for a test, and puts the old ones back, also on failure.
@@ -680,6 +703,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"  BorderIcons = [biSystemMenu, biHelp]\n", "",
                     "probe, line 8: \"BorderIcons\" has no element \"biHelp\"; it takes "
                     "biSystemMenu, biMinimize, biMaximize"},
+        RefusedCase{"  FormStyle = fsMDIForm\n", "",
+                    "probe, line 8: \"FormStyle\" needs one of fsNormal, fsStayOnTop, not "
+                    "\"fsMDIForm\""},
         RefusedCase{"", "    BevelKind = bkSoft\n",
                     "probe, line 15: \"BevelKind\" needs one of bkNone, bkTile, not \"bkSoft\""},
         RefusedCase{"", "    BevelKind = bkFlat\n",
