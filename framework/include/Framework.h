@@ -1,5 +1,5 @@
-// The component framework's public interface: components, forms, controls, formatting, counter,
-// tone.
+// The component framework's public interface: components, forms, controls, menus, formatting,
+// counter, tone.
 #pragma once
 
 #include <cstdint>
@@ -240,6 +240,34 @@ class TPanel : public TControl {
   TBevelCut bevel_inner_ = bvNone;
   int bevel_width_ = 1;
   TBevelKind bevel_kind_ = bkNone;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+// An item of a menu: shown with its caption (an '&' marks the access key), greyed while not
+// Enabled, with a check mark while Checked; choosing it runs OnClick through the framework's gate.
+// A native menu takes its items' properties each time it opens.
+class TMenuItem : public TComponent {
+ public:
+  explicit TMenuItem(TComponent* AOwner);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& Value) { caption_ = Value; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool Value) { enabled_ = Value; }
+  bool Checked() const { return checked_; }
+  void SetChecked(bool Value) { checked_ = Value; }
+
+  TNotifyEvent OnClick;
+  // As a choice by the user: runs OnClick with this item as the sender; a greyed item cannot be
+  // chosen, so while not Enabled it does nothing.
+  void Click();
+
+ private:
+  std::string caption_;
+  bool enabled_ = true;
+  bool checked_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
