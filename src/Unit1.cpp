@@ -11,7 +11,15 @@ const TPublishedTable TForm1::Published = {
      Publish("Button2Click", &TForm1::Button2Click)},
 };
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+  // Made here rather than in the definition, which holds the window's controls alone. Nothing
+  // of it is stored: each start opens the window as it is designed, not kept on top.
+  StayOnTop1 = new TMenuItem(this);
+  StayOnTop1->Name = "StayOnTop1";
+  StayOnTop1->SetCaption("常に手前に表示");
+  StayOnTop1->OnClick = [this](TObject* Sender) { StayOnTop1Click(Sender); };
+  AddSystemMenuItem(StayOnTop1);
+}
 
 void TForm1::Button1Click(TObject* /*Sender*/) {
   // The window owns the stopwatch and destroys it with itself.
@@ -24,6 +32,12 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
   if (AStopWatch == nullptr) return;
   ShowTime(AStopWatch->Stop());
   PlayTone(200, 800);
+}
+
+void TForm1::StayOnTop1Click(TObject* /*Sender*/) {
+  const bool on_top = FormStyle() != fsStayOnTop;
+  SetFormStyle(on_top ? fsStayOnTop : fsNormal);
+  StayOnTop1->SetChecked(on_top);
 }
 
 void TForm1::ShowTime(long double Milliseconds) {

@@ -11,6 +11,9 @@ class TForm1 : public TForm {
   TPanel* Panel1 = nullptr;
   void Button1Click(TObject* Sender);
   void Button2Click(TObject* Sender);
+  // The window menu's item that keeps the window above others: off at every start.
+  TMenuItem* StayOnTop1 = nullptr;
+  void StayOnTop1Click(TObject* Sender);
 
   explicit TForm1(TComponent* AOwner);
 

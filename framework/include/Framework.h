@@ -41,6 +41,8 @@ class TComponent : public TObject {
  protected:
   // Destroys the owned components now; forms call it before their own window goes away.
   void DestroyComponents();
+  // Called as a component this one owns is destroyed, while it is still among Components.
+  virtual void OwnedComponentDestroyed(TComponent* /*Component*/) {}
 
  private:
   TComponent* owner_;
@@ -328,6 +330,13 @@ class TForm : public TWinControl {
   TFormStyle FormStyle() const { return form_style_; }
   void SetFormStyle(TFormStyle Value);
 
+  // Adds an item to the form's window menu, after the menu's own items, in the order added: on
+  // Windows its system menu (Alt+Space, or a click on the icon). The item must be one the form
+  // owns (Exception otherwise); destroyed, it leaves the menu. Where the window manager draws
+  // the window menu, with items of its own (Linux), the back end adds none.
+  void AddSystemMenuItem(TMenuItem* Item);
+  const std::vector<TMenuItem*>& SystemMenuItems() const { return system_menu_items_; }
+
   // Reads the form definition stored as the resource named after the class (upper case) and
   // binds its controls and handlers through the table. Throws EReadError.
   void ReadForm(const TPublishedTable& Table);
@@ -339,10 +348,14 @@ class TForm : public TWinControl {
   bool Visible() const { return visible_; }
   void CreatePeer() override;
 
+ protected:
+  void OwnedComponentDestroyed(TComponent* Component) override;
+
  private:
   friend class TApplication;
   int client_width_ = 0, client_height_ = 0;
   TFormStyle form_style_ = fsNormal;
+  std::vector<TMenuItem*> system_menu_items_;
   bool visible_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "Scaling.h"
 #include "Win32Backend.h"
 #include "Win32Dpi.h"
+#include "Win32SystemMenu.h"
 
 namespace win32 {
 namespace {
@@ -140,12 +141,14 @@ class FormWindow : public backend::FormPeer {
   FormIcons icons_;  // before the window, which goes first and so never shows a freed icon
   OwnedWindow window_;
   NativeFont font_;
+  SystemMenu system_menu_;
   HWND last_focus_ = nullptr;
   bool placed_ = false;
 };
 
 LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
   HWND window = window_.Get();
+  if (system_menu_.HandleMessage(window, form_, Message, WParam, LParam)) return 0;
   switch (Message) {
     case WM_NCCREATE:
       ScaleFrameWithDpi(window);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,15 @@
 #include "Backend.h"
 #include "Contrast.h"
 #include "PeerProbe.h"
+
+namespace peer_probe {
+
+void PrintTo(const MenuEntry& Entry, std::ostream* Out) {
+  *Out << '"' << Entry.Caption << '"' << (Entry.Checked ? " checked" : "")
+       << (Entry.Enabled ? "" : " greyed");
+}
+
+}  // namespace peer_probe
 
 namespace {
 
@@ -549,6 +560,54 @@ TEST_F(StayOnTopTest, FormStyleKeepsTheWindowOnTopAndAChangeTakesEffectInPlace) 
     EXPECT_EQ(peer_probe::Place(form), place) << "changed to " << style;
     EXPECT_EQ(peer_probe::ClientSize(form), size) << "changed to " << style;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The form's items in its window menu
+
+class WindowMenuTest : public ShownForm<int> {
+ protected:
+  TMenuItem* AddItem(const char* caption) {
+    auto* item = new TMenuItem(form_.get());
+    item->SetCaption(caption);
+    form_->AddSystemMenuItem(item);
+    return item;
+  }
+};
+
+// The items follow the window system's own, each as it is when the menu opens: a screen reader
+// reads its caption, its check mark and whether it can be chosen.
+TEST_F(WindowMenuTest, ItemsFollowTheSystemsOwnAsTheyAreWhenTheMenuOpens) {
+  Show("");
+  const std::optional<std::vector<peer_probe::MenuEntry>> none =
+      peer_probe::WindowMenuItems(*form_);
+  if (!none) GTEST_SKIP() << "the window manager draws the window menu, with items of its own";
+  EXPECT_EQ(*none, std::vector<peer_probe::MenuEntry>{}) << "a form that adds none";
+  TMenuItem* first = AddItem("&First");
+  TMenuItem* second = AddItem("二番目");
+  second->SetChecked(true);
+  second->SetEnabled(false);
+  EXPECT_EQ(peer_probe::WindowMenuItems(*form_),
+            (std::vector<peer_probe::MenuEntry>{{"&First", false, true}, {"二番目", true, false}}));
+  first->SetChecked(true);
+  delete second;
+  EXPECT_EQ(peer_probe::WindowMenuItems(*form_),
+            (std::vector<peer_probe::MenuEntry>{{"&First", true, true}}))
+      << "changed and destroyed since";
+}
+
+TEST_F(WindowMenuTest, ChoosingAnItemRunsItsHandlerOnceWithTheItemAsSender) {
+  Show("");
+  if (!peer_probe::WindowMenuItems(*form_))
+    GTEST_SKIP() << "the window manager draws the window menu, with items of its own";
+  std::vector<std::string> chosen;
+  for (const char* caption : {"One", "Two"})
+    AddItem(caption)->OnClick = [&chosen](TObject* Sender) {
+      chosen.push_back(static_cast<TMenuItem*>(Sender)->Caption());
+    };
+  peer_probe::ChooseWindowMenuItem(*form_, 1);
+  EXPECT_EQ(chosen, std::vector<std::string>{"Two"});
+  EXPECT_TRUE(peer_probe::IsShown(*form_)) << "the window's own commands are left alone";
 }
 
 // ---------------------------------------------------------------------------------------------
