@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,11 @@ struct MenuEntry {
   bool Checked = false, Enabled = false;
   bool operator==(const MenuEntry&) const = default;
 };
+// How a test's failure shows an entry.
+inline void PrintTo(const MenuEntry& Entry, std::ostream* Out) {
+  *Out << '"' << Entry.Caption << '"' << (Entry.Checked ? " checked" : "")
+       << (Entry.Enabled ? "" : " greyed");
+}
 // Opens the form's window menu from the keyboard (Alt+Space) and reads the items it shows after
 // the window system's own, then closes it; nothing where the back end leaves that menu to the
 // window manager, with items of its own. Empty where the menu did not open.

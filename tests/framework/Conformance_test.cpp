@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,15 +17,6 @@
 #include "Backend.h"
 #include "Contrast.h"
 #include "PeerProbe.h"
-
-namespace peer_probe {
-
-void PrintTo(const MenuEntry& Entry, std::ostream* Out) {
-  *Out << '"' << Entry.Caption << '"' << (Entry.Checked ? " checked" : "")
-       << (Entry.Enabled ? "" : " greyed");
-}
-
-}  // namespace peer_probe
 
 namespace {
 
