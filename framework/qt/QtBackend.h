@@ -16,7 +16,8 @@
 //    on X11 windows (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE); the system colours from the
 //    application's palette, each TSystemColor from a role of its own (PaletteRole), in the dark
 //    or light variant the desktop portal prefers, or in the desktop's palette as it is then,
-//    followed while the program runs (KDE's colour scheme read afresh at each change).
+//    followed while the program runs (KDE's colour scheme read afresh at each change);
+//    fsStayOnTop as Qt::WindowStaysOnTopHint, given to a shown window's native window directly.
 //  - TButton: QPushButton; clicked -> Click(). Space clicks the focused button.
 //  - TPanel: a QLabel underneath that paints the look of Appearance.h itself; screen readers
 //    see it as the status bar, named by its caption, and hear each caption that Announcement.h
@@ -37,7 +38,8 @@
 //  - Display scaling: Qt's own, by the screen's device pixel ratio; the form's design pixels are
 //    Qt's device-independent pixels, so places, sizes, fonts and the panel's edges scale alike.
 // Not implemented: scroll bars, owned (non-main) form placement, Enter as a click, a change of
-// the format settings while the program runs.
+// the format settings while the program runs, the form's items in its window menu (the window
+// managers draw that menu with items of their own, keeping the window on top among them).
 //
 // Files, named by concern as in every back end:
 //  - QtForm.cpp, QtButton.cpp, QtPanel.cpp: the peers of TForm, TButton and TPanel;

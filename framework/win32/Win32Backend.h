@@ -12,7 +12,10 @@
 //  - TForm: a registered window class ("TForm"), caption, the title bar's boxes from BorderIcons
 //    and a sizeable frame, no scroll bars; client size, colour and font from the form; placed by
 //    its Position; taskbar button and icons ("MAINICON", of the sizes for the form's DPI) on the
-//    form itself.
+//    form itself; fsStayOnTop in the topmost band (HWND_TOPMOST, WS_EX_TOPMOST).
+//  - The form's window menu items in its system menu (Win32SystemMenu.h), after Windows' own:
+//    the window's own copy of the menu made as the menu is about to open, the items put in with
+//    their captions, check marks and greying each time it opens; WM_SYSCOMMAND -> Click().
 //  - TButton: the system push button (common controls version 6), with a control ID of its own;
 //    WM_COMMAND's BN_CLICKED names the button by it -> Click().
 //  - TPanel: a window class of ours ("TPanel") painting the look of Appearance.h and the
@@ -50,7 +53,7 @@
 //  - Win32's alone: Win32Dpi.cpp, layout at the monitor's DPI; Win32Libraries.cpp, system
 //    libraries loaded on first need; Win32Running.cpp, the mutex of a running copy;
 //    Win32StdlibReplacements.cpp, the executable's own versions of functions of the C++
-//    standard library.
+//    standard library; Win32SystemMenu.cpp, the form's items in the system menu.
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
 // before the window is destroyed. Every call from a window procedure into framework code goes
