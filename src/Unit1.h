@@ -17,11 +17,18 @@ class TForm1 : public TForm {
 
   explicit TForm1(TComponent* AOwner);
 
+  // Copying the display's value: the window's context menu and Ctrl+C.
+  void CopyMenuPopup(TObject* Sender);
+  void CopyItemClick(TObject* Sender);
+  void FormKeyDown(TObject* Sender, char& Key, TShiftState Shift);
+
   // The names the form definition binds: controls and handlers.
   static const TPublishedTable Published;
 
  private:
   TqvJStopWatch* AStopWatch = nullptr;
+  TPopupMenu* FCopyMenu = nullptr;
+  TMenuItem* FCopyItem = nullptr;
   void ShowTime(long double Milliseconds);
 };
 

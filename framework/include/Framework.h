@@ -1,5 +1,5 @@
-// The component framework's public interface: components, forms, controls, menus, formatting,
-// counter, tone.
+// The component framework's public interface: components, forms, controls, menus, the clipboard,
+// formatting, counter, tone.
 #pragma once
 
 #include <cstdint>
@@ -134,6 +134,7 @@ enum TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainF
 enum TFormStyle { fsNormal, fsStayOnTop };
 
 class TWinControl;
+class TPopupMenu;
 namespace backend {
 class ControlPeer;
 }
@@ -171,6 +172,11 @@ class TControl : public TComponent {
 
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int Value) { tab_order_ = Value; }
+
+  // The control's context menu: a request for one over the control (right click) opens it, or,
+  // where the control has none, its parent's; the keyboard's request (the Menu key, Shift+F10)
+  // opens that of the control with the focus in the same way.
+  TPopupMenu* PopupMenu = nullptr;
 
   // Repaints the control on the screen before returning.
   void Update();
@@ -272,6 +278,19 @@ class TMenuItem : public TComponent {
   bool checked_ = false;
 };
 
+// A menu that pops up over a control (right click, the Menu key, Shift+F10): its items are the
+// TMenuItems it owns, in the order made; OnPopup runs just before it is shown, so that it can
+// set its items' Enabled and Checked for the moment. Its native menu is made when it first opens.
+class TPopupMenu : public TComponent {
+ public:
+  explicit TPopupMenu(TComponent* AOwner);
+
+  std::vector<TMenuItem*> Items() const;
+  TNotifyEvent OnPopup;
+  // Runs OnPopup with this menu as the sender; the back end calls it as the menu opens.
+  void DoPopup();
+};
+
 // ---------------------------------------------------------------------------------------------
 // Forms and their published names
 
@@ -311,10 +330,22 @@ TPublishedMethod Publish(std::string Name, void (TFormClass::*Method)(TObject*))
           }};
 }
 
+// A key as the form sees it: a letter by its upper-case character ('C'), a digit by its own, the
+// space bar by ' '; the form sees no other keys. With the modifiers held down as it was pressed.
+enum TShiftStateBit : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = unsigned;  // a set of TShiftStateBit bits
+// Setting Key to 0 takes the key away from the control it was meant for.
+using TKeyEvent = std::function<void(TObject* Sender, char& Key, TShiftState Shift)>;
+
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
+
+  // With KeyPreview set, OnKeyDown sees each key pressed in the form before the control with the
+  // focus does, and like all input it waits while the tone holds the program.
+  bool KeyPreview = false;
+  TKeyEvent OnKeyDown;
 
   int ClientWidth() const { return client_width_; }
   int ClientHeight() const { return client_height_; }
@@ -404,6 +435,21 @@ extern TApplication* Application;
 // The program's main block. The program defines it; the framework's process entry runs it once,
 // after the framework's own initialisation, and ends the process when it returns.
 void ProgramMain();
+
+// ---------------------------------------------------------------------------------------------
+// The clipboard
+
+// The system's clipboard; on X11 what is put on it goes to the primary selection as well.
+class TClipboard : public TObject {
+ public:
+  // Puts Value on the clipboard as plain text, in place of what it held. Where the clipboard
+  // cannot be had (another program holds it open, or there is none), a few short retries later
+  // it gives up: the clipboard stays as it was, and one line on standard error says so.
+  void SetAsText(const std::string& Value);
+};
+
+// The program's clipboard, made when first used.
+TClipboard* Clipboard();
 
 // ---------------------------------------------------------------------------------------------
 // Formatting

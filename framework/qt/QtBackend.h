@@ -67,6 +67,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPalette>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -89,6 +90,13 @@ void ExposeAs(QWidget* Widget, QAccessible::Role Role);
 // A widget beside the panel that speaks through screen readers, and a text for it to speak now.
 QWidget* NewAnnouncer(QWidget* Parent);
 void Announce(QWidget* Announcer, const QString& Text);
+
+// A form's context menus (QtMenu.cpp): opens the menu that a request from Source, a widget of
+// the form's or the form's own, opens, at Global on the screen; false where there is none.
+bool OpenContextMenu(TForm& Form, QWidget* FormWidget, const QWidget* Source, QPoint Global);
+// Shows the keys pressed in the form's window to its key preview first, and opens the context
+// menu for Shift+F10 (QtKeys.cpp); once the form's window exists, from its first show.
+void WatchKeys(TForm& Form, QWidget* FormWidget);
 
 // Keeps GTK, which Qt's GTK platform theme starts, off the accessibility bus, where it would add
 // an application of its own with nothing in it beside the program's. It changes the process's

@@ -1,5 +1,6 @@
 // The Qt form: a top-level widget, placed, shown and closed for a TForm.
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
@@ -58,6 +59,14 @@ class FormWidget : public QWidget {
   }
 
   bool event(QEvent* event) override {
+    // A request for a context menu that the control it came to left alone comes up to here.
+    if (event->type() == QEvent::ContextMenu) {
+      auto* request = static_cast<QContextMenuEvent*>(event);
+      const QWidget* source = request->reason() == QContextMenuEvent::Keyboard
+                                  ? focusWidget()
+                                  : childAt(request->pos());
+      return OpenContextMenu(form_, this, source != nullptr ? source : this, request->globalPos());
+    }
     const bool handled = QWidget::event(event);
     // A system colour of the form's follows the desktop's palette when that changes.
     if (event->type() == QEvent::ApplicationPaletteChange) Deliver(this, [this] { ApplyColor(); });
@@ -113,6 +122,7 @@ class FormWidgetPeer : public backend::FormPeer {
     if (widget_ == nullptr) return;
     if (!widget_->isVisible()) widget_->Place();
     widget_->show();
+    WatchKeys(form_, widget_);
     widget_->activateWindow();
     widget_->FocusFirstControl();
   }

@@ -91,6 +91,18 @@ void RunDelivery(WPARAM Serial);
 // Drops what is kept for the window; before it is destroyed.
 void ForgetDeliveries(HWND Context);
 
+// A form's context menus (Win32Menu.cpp): opens the menu WM_CONTEXTMENU asks for, from Source
+// (the window it came to, or the form's) at Where (screen coordinates, or -1 from the keyboard);
+// false where there is none.
+bool OpenContextMenu(TForm& Form, HWND FormWindow, HWND Source, LPARAM Where);
+// A form's key preview (Win32Keys.cpp): the message loop sends the form's window this message
+// for each key pressed in it, WParam the virtual key, before the control with the focus gets it;
+// the answer says whether the form took it. PreviewKey, in the loop, sends it and gives the
+// answer; PreviewKeyInForm answers it in the form's procedure.
+inline constexpr UINT kKeyPreviewMessage = WM_APP + 1;
+bool PreviewKey(HWND FormWindow, const MSG& Message);
+LRESULT PreviewKeyInForm(TForm& Form, HWND FormWindow, WPARAM VirtualKey);
+
 // Marks the process as a running copy of the program until it ends.
 void MarkRunning();
 

@@ -178,6 +178,13 @@ LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
       }
       break;
 
+    case WM_CONTEXTMENU:
+      if (OpenContextMenu(form_, window, reinterpret_cast<HWND>(WParam), LParam)) return 0;
+      break;
+
+    case kKeyPreviewMessage:
+      return PreviewKeyInForm(form_, window, WParam);
+
     case DM_GETDEFID:
       // Asked by IsDialogMessageW on Enter: the focused button is the one to click.
       if (HWND button = FocusedButton()) return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
