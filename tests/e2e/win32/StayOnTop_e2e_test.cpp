@@ -118,6 +118,17 @@ class StayOnTop : public ::testing::Test {
     return Opened();
   }
 
+  // Opens it with a click on the icon at the left of the title bar, which Wine draws here.
+  void OpenWithTheIcon() {
+    RECT outer;
+    GetWindowRect(program_.Window(), &outer);
+    const POINT icon{
+        outer.left + GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXSMICON) / 2,
+        outer.top + GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    SendInputs(ClickInputs(icon));
+    Opened();
+  }
+
   Picture Opened() {
     HWND popup = nullptr;
     EXPECT_TRUE(Eventually([&] { return (popup = OpenMenuOf(program_.Window())) != nullptr; }))
@@ -133,7 +144,7 @@ class StayOnTop : public ::testing::Test {
   }
 
   // Chooses the menu's last item, the program's own, as the keyboard reaches it: Up from the
-  // first item wraps round to the last. Returns once the menu has closed.
+  // first item, or from none, goes round to the last. Returns once the menu has closed.
   void ChooseLastItem() {
     PressKeys({VK_UP, VK_RETURN});
     EXPECT_TRUE(Eventually([&] { return !InMenuMode(program_.Window()); }))
@@ -154,6 +165,7 @@ TEST_F(StayOnTop, SystemMenuItemTogglesTopmostAndItsCheckMark) {
   EXPECT_TRUE(Eventually([&] { return KeptOnTop(window); })) << "not kept on top once chosen";
 
   const Picture checked = OpenWithAltSpace();
+  // The first Escape below closes the menu, the second leaves the menu mode Alt+Space entered.
   ASSERT_EQ(checked.width, unchecked.width);
   ASSERT_EQ(checked.height, unchecked.height);
   // The check mark, and nothing else: at the left of the last item, below the menu's middle.
@@ -161,15 +173,19 @@ TEST_F(StayOnTop, SystemMenuItemTogglesTopmostAndItsCheckMark) {
   ASSERT_LT(mark.left, mark.right) << "no check mark";
   EXPECT_GT(mark.top, checked.height / 2);
   EXPECT_LT(mark.right, checked.width / 4);
+  // Left without a choice, the menu changes nothing.
+  PressKeys({VK_ESCAPE, VK_ESCAPE});
+  EXPECT_TRUE(Eventually([&] { return !InMenuMode(window); })) << "still in the menu";
+  EXPECT_TRUE(KeptOnTop(window)) << "a menu left unchosen changed the window";
+
+  OpenWithTheIcon();
   ChooseLastItem();
   EXPECT_TRUE(Eventually([&] { return !KeptOnTop(window); })) << "still on top once chosen again";
 
   const Picture unchecked_again = OpenWithAltSpace();
   EXPECT_TRUE(unchecked_again.pixels == unchecked.pixels) << "the check mark stayed";
-  // The first Escape closes the menu, the second leaves the menu mode Alt+Space entered.
   PressKeys({VK_ESCAPE, VK_ESCAPE});
   EXPECT_TRUE(Eventually([&] { return !InMenuMode(window); })) << "still in the menu";
-  EXPECT_FALSE(KeptOnTop(window)) << "a menu left unchosen changed the window";
   EXPECT_EQ(program_.Close(), 0);
 }
 
