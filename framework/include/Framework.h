@@ -356,8 +356,8 @@ class TForm : public TWinControl {
   TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
   TPosition Position = poDefault;
 
-  // fsStayOnTop keeps the form's window above every window not kept so itself, while the form
-  // keeps it; set on a shown form, it takes effect at once.
+  // fsStayOnTop keeps the form's window above every window that is not kept on top itself;
+  // set on a shown form, either style takes effect at once.
   TFormStyle FormStyle() const { return form_style_; }
   void SetFormStyle(TFormStyle Value);
 
