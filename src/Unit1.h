@@ -11,14 +11,24 @@ class TForm1 : public TForm {
   TPanel* Panel1 = nullptr;
   void Button1Click(TObject* Sender);
   void Button2Click(TObject* Sender);
+  // The window menu's item that keeps the window above others: off at every start.
+  TMenuItem* StayOnTop1 = nullptr;
+  void StayOnTop1Click(TObject* Sender);
 
   explicit TForm1(TComponent* AOwner);
+
+  // Copying the display's value: the window's context menu and Ctrl+C.
+  void CopyMenuPopup(TObject* Sender);
+  void CopyItemClick(TObject* Sender);
+  void FormKeyDown(TObject* Sender, char& Key, TShiftState Shift);
 
   // The names the form definition binds: controls and handlers.
   static const TPublishedTable Published;
 
  private:
   TqvJStopWatch* AStopWatch = nullptr;
+  TPopupMenu* FCopyMenu = nullptr;
+  TMenuItem* FCopyItem = nullptr;
   void ShowTime(long double Milliseconds);
 };
 

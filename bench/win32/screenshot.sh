@@ -1,16 +1,27 @@
 #!/bin/sh
-# Takes docs/windows.png: the Windows executable in Wine's virtual desktop, cropped to its window.
+# Takes docs/windows.png: the Windows executable in Wine's virtual desktop, cropped to its window;
+# with "menu", docs/windows-menu.png: its system menu open, the last item chosen once before, so
+# that it shows checked.
 #
-# Usage: bench/win32/screenshot.sh [build-dir] [output.png]
-# Needs the executable built (cmake --workflow --preset windows), Xvfb,
-# ImageMagick and fonts-ipafont-gothic. The prefix is a separate one, "wineprefix-screenshot"
-# in the build tree, made like the tests' one (IPAGothic for "ＭＳ ゴシック"); a font
-# replacement here also gives Wine's title bar the Japanese glyphs.
+# Usage: bench/win32/screenshot.sh [build-dir] [output.png] [menu]
+# Needs the executable built (cmake --workflow --preset windows), Xvfb, ImageMagick,
+# fonts-ipafont-gothic and fonts-wine (Marlett), and for "menu" xdotool. The prefix is a separate
+# one, "wineprefix-screenshot" in the build tree, made like the tests' one (IPAGothic for
+# "ＭＳ ゴシック"); a font replacement here also gives Wine's title bar and menus the Japanese
+# glyphs.
 set -eu
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$repo/build/windows}" && pwd)
-output=${2:-$repo/docs/windows.png}
+shot=${3:-window}
+# The virtual desktop: the window in the middle, and room below it for the menu.
+if [ "$shot" = menu ]; then
+  output=${2:-$repo/docs/windows-menu.png}
+  desktop=640x560
+else
+  output=${2:-$repo/docs/windows.png}
+  desktop=640x400
+fi
 program=$build/SimpleStopwatch.exe
 [ -f "$program" ] || { echo "$0: build $program first." >&2; exit 1; }
 
@@ -36,15 +47,27 @@ run reg add "$replacements" /v Tahoma /d IPAGothic /f
 cp /usr/share/wine/fonts/marlett.ttf "$STOPWATCH_WINEPREFIX/drive_c/windows/Fonts/"
 
 # A virtual desktop, so that Wine draws the frame in the Windows look.
-run explorer /desktop=shot,640x400 "$program" &
+run explorer /desktop=shot,$desktop "$program" &
 desktop_pid=$!
 # Time for Wine to start, and for the window to come up and paint.
 sleep 8
+if [ "$shot" = menu ]; then
+  # Wine gives the keys to the window in its desktop: Alt+Space opens the system menu, Up goes
+  # round to the last item, Enter chooses it; then the menu again, with that item selected.
+  xdotool key alt+space
+  sleep 1
+  xdotool key Up Return
+  sleep 1
+  xdotool key alt+space
+  sleep 1
+  xdotool key Up
+  sleep 1
+fi
 import -window root "$work/root.png"
 kill "$desktop_pid" 2>/dev/null || true
 
 mkdir -p "$(dirname "$output")"
 # The virtual desktop sits at the top-left of the screen; trimming its plain background leaves
 # the window with its frame.
-convert "$work/root.png" -crop 640x400+0+0 +repage -trim +repage "$output"
+convert "$work/root.png" -crop "$desktop+0+0" +repage -trim +repage "$output"
 echo "$output: $(identify -format '%wx%h' "$output")"

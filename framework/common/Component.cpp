@@ -10,6 +10,7 @@ TComponent::TComponent(TComponent* AOwner) : owner_(AOwner) {
 TComponent::~TComponent() {
   DestroyComponents();
   if (owner_ != nullptr) {
+    owner_->OwnedComponentDestroyed(this);
     auto& siblings = owner_->components_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }

@@ -140,6 +140,23 @@ void TForm::SetClientSize(int AWidth, int AHeight) {
   Changed();
 }
 
+void TForm::SetFormStyle(TFormStyle Value) {
+  form_style_ = Value;
+  Changed();
+}
+
+void TForm::AddSystemMenuItem(TMenuItem* Item) {
+  // An item of another owner could be destroyed unseen, and leave the menu a dangling entry.
+  if (Item == nullptr || Item->Owner() != this)
+    throw Exception("A form's window menu takes only items the form owns.");
+  system_menu_items_.push_back(Item);
+}
+
+void TForm::OwnedComponentDestroyed(TComponent* Component) {
+  auto& items = system_menu_items_;
+  items.erase(std::remove(items.begin(), items.end(), Component), items.end());
+}
+
 void TForm::ReadForm(const TPublishedTable& Table) {
   std::string name = Table.ClassName;
   std::transform(name.begin(), name.end(), name.begin(),

@@ -36,6 +36,7 @@ constexpr NamedValue kPositions[] = {{"poDesigned", poDesigned},
                                      {"poScreenCenter", poScreenCenter},
                                      {"poDesktopCenter", poDesktopCenter},
                                      {"poMainFormCenter", poMainFormCenter}};
+constexpr NamedValue kFormStyles[] = {{"fsNormal", fsNormal}, {"fsStayOnTop", fsStayOnTop}};
 constexpr NamedValue kAlignments[] = {
     {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
 constexpr NamedValue kBevelCuts[] = {
@@ -246,6 +247,8 @@ const Rule<TForm> kFormRules[] = {
     {"BorderIcons", [](TForm& f, const Setting& s) { f.BorderIcons = s.Set(kBorderIcons); }},
     {"Position",
      [](TForm& f, const Setting& s) { f.Position = s.Enumeration<TPosition>(kPositions); }},
+    {"FormStyle",
+     [](TForm& f, const Setting& s) { f.SetFormStyle(s.Enumeration<TFormStyle>(kFormStyles)); }},
     // Settings that change nothing here, checked and dropped. The back ends lay a form out in
     // pixels as designed and give it no scroll bars, so a definition may not ask for either.
     {"Scaled",

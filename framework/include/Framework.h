@@ -1,5 +1,5 @@
-// The component framework's public interface: components, forms, controls, formatting, counter,
-// tone.
+// The component framework's public interface: components, forms, controls, menus, the clipboard,
+// formatting, counter, tone.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,8 @@ class TComponent : public TObject {
  protected:
   // Destroys the owned components now; forms call it before their own window goes away.
   void DestroyComponents();
+  // Called as a component this one owns is destroyed, while it is still among Components.
+  virtual void OwnedComponentDestroyed(TComponent* /*Component*/) {}
 
  private:
   TComponent* owner_;
@@ -128,8 +130,10 @@ enum TBevelKind { bkNone, bkTile };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 using TBorderIcons = unsigned;  // a set of TBorderIcon bits
 enum TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter };
+enum TFormStyle { fsNormal, fsStayOnTop };
 
 class TWinControl;
+class TPopupMenu;
 namespace backend {
 class ControlPeer;
 }
@@ -167,6 +171,11 @@ class TControl : public TComponent {
 
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int Value) { tab_order_ = Value; }
+
+  // The control's context menu: a request for one over the control (right click) opens it, or,
+  // where the control has none, its parent's; the keyboard's request (the Menu key, Shift+F10)
+  // opens that of the control with the focus in the same way.
+  TPopupMenu* PopupMenu = nullptr;
 
   // Repaints the control on the screen before returning.
   void Update();
@@ -241,6 +250,47 @@ class TPanel : public TControl {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Menus
+
+// An item of a menu: shown with its caption (an '&' marks the access key), greyed while not
+// Enabled, with a check mark while Checked; choosing it runs OnClick through the framework's gate.
+// A native menu takes its items' properties each time it opens.
+class TMenuItem : public TComponent {
+ public:
+  explicit TMenuItem(TComponent* AOwner);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& Value) { caption_ = Value; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool Value) { enabled_ = Value; }
+  bool Checked() const { return checked_; }
+  void SetChecked(bool Value) { checked_ = Value; }
+
+  TNotifyEvent OnClick;
+  // As a choice by the user: runs OnClick with this item as the sender; a greyed item cannot be
+  // chosen, so while not Enabled it does nothing.
+  void Click();
+
+ private:
+  std::string caption_;
+  bool enabled_ = true;
+  bool checked_ = false;
+};
+
+// A menu that pops up over a control (right click, the Menu key, Shift+F10): its items are the
+// TMenuItems it owns, in the order made; OnPopup runs just before it is shown, so that it can
+// set its items' Enabled and Checked for the moment. Its native menu is made when it first opens.
+class TPopupMenu : public TComponent {
+ public:
+  explicit TPopupMenu(TComponent* AOwner);
+
+  std::vector<TMenuItem*> Items() const;
+  TNotifyEvent OnPopup;
+  // Runs OnPopup with this menu as the sender; the back end calls it as the menu opens.
+  void DoPopup();
+};
+
+// ---------------------------------------------------------------------------------------------
 // Forms and their published names
 
 class TForm;
@@ -279,10 +329,22 @@ TPublishedMethod Publish(std::string Name, void (TFormClass::*Method)(TObject*))
           }};
 }
 
+// A key as the form sees it: a letter by its upper-case character ('C'), a digit by its own, the
+// space bar by ' '; the form sees no other keys. With the modifiers held down as it was pressed.
+enum TShiftStateBit : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = unsigned;  // a set of TShiftStateBit bits
+// Setting Key to 0 takes the key away from the control it was meant for.
+using TKeyEvent = std::function<void(TObject* Sender, char& Key, TShiftState Shift)>;
+
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
+
+  // With KeyPreview set, OnKeyDown sees each key pressed in the form before the control with the
+  // focus does, and like all input it waits while the tone holds the program.
+  bool KeyPreview = false;
+  TKeyEvent OnKeyDown;
 
   int ClientWidth() const { return client_width_; }
   int ClientHeight() const { return client_height_; }
@@ -292,6 +354,18 @@ class TForm : public TWinControl {
   // the window is placed as it is shown: changed on a shown form, neither changes the screen.
   TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
   TPosition Position = poDefault;
+
+  // fsStayOnTop keeps the form's window above every window that is not kept on top itself;
+  // set on a shown form, either style takes effect at once.
+  TFormStyle FormStyle() const { return form_style_; }
+  void SetFormStyle(TFormStyle Value);
+
+  // Adds an item to the form's window menu, after the menu's own items, in the order added: on
+  // Windows its system menu (Alt+Space, or a click on the icon). The item must be one the form
+  // owns (Exception otherwise); destroyed, it leaves the menu. Where the window manager draws
+  // the window menu, with items of its own (Linux), the back end adds none.
+  void AddSystemMenuItem(TMenuItem* Item);
+  const std::vector<TMenuItem*>& SystemMenuItems() const { return system_menu_items_; }
 
   // Reads the form definition stored as the resource named after the class (upper case) and
   // binds its controls and handlers through the table. Throws EReadError.
@@ -304,9 +378,14 @@ class TForm : public TWinControl {
   bool Visible() const { return visible_; }
   void CreatePeer() override;
 
+ protected:
+  void OwnedComponentDestroyed(TComponent* Component) override;
+
  private:
   friend class TApplication;
   int client_width_ = 0, client_height_ = 0;
+  TFormStyle form_style_ = fsNormal;
+  std::vector<TMenuItem*> system_menu_items_;
   bool visible_ = false;
 };
 
@@ -355,6 +434,21 @@ extern TApplication* Application;
 // The program's main block. The program defines it; the framework's process entry runs it once,
 // after the framework's own initialisation, and ends the process when it returns.
 void ProgramMain();
+
+// ---------------------------------------------------------------------------------------------
+// The clipboard
+
+// The system's clipboard; on X11 what is put on it goes to the primary selection as well.
+class TClipboard : public TObject {
+ public:
+  // Puts Value on the clipboard as plain text, in place of what it held. Where the clipboard
+  // cannot be had (another program holds it open, or there is none), a few short retries later
+  // it gives up: the clipboard stays as it was, and one line on standard error says so.
+  void SetAsText(const std::string& Value);
+};
+
+// The program's clipboard, made when first used.
+TClipboard* Clipboard();
 
 // ---------------------------------------------------------------------------------------------
 // Formatting

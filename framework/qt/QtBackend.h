@@ -16,7 +16,8 @@
 //    on X11 windows (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE); the system colours from the
 //    application's palette, each TSystemColor from a role of its own (PaletteRole), in the dark
 //    or light variant the desktop portal prefers, or in the desktop's palette as it is then,
-//    followed while the program runs (KDE's colour scheme read afresh at each change).
+//    followed while the program runs (KDE's colour scheme read afresh at each change);
+//    fsStayOnTop as Qt::WindowStaysOnTopHint, given to a shown window's native window directly.
 //  - TButton: QPushButton; clicked -> Click(). Space clicks the focused button.
 //  - TPanel: a QLabel underneath that paints the look of Appearance.h itself; screen readers
 //    see it as the status bar, named by its caption, and hear each caption that Announcement.h
@@ -37,7 +38,8 @@
 //  - Display scaling: Qt's own, by the screen's device pixel ratio; the form's design pixels are
 //    Qt's device-independent pixels, so places, sizes, fonts and the panel's edges scale alike.
 // Not implemented: scroll bars, owned (non-main) form placement, Enter as a click, a change of
-// the format settings while the program runs.
+// the format settings while the program runs, the form's items in its window menu (the window
+// managers draw that menu with items of their own, keeping the window on top among them).
 //
 // Files, named by concern as in every back end:
 //  - QtForm.cpp, QtButton.cpp, QtPanel.cpp: the peers of TForm, TButton and TPanel;
@@ -65,6 +67,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPalette>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -87,6 +90,13 @@ void ExposeAs(QWidget* Widget, QAccessible::Role Role);
 // A widget beside the panel that speaks through screen readers, and a text for it to speak now.
 QWidget* NewAnnouncer(QWidget* Parent);
 void Announce(QWidget* Announcer, const QString& Text);
+
+// A form's context menus (QtMenu.cpp): opens the menu that a request from Source, a widget of
+// the form's or the form's own, opens, at Global on the screen; false where there is none.
+bool OpenContextMenu(TForm& Form, QWidget* FormWidget, const QWidget* Source, QPoint Global);
+// Shows the keys pressed in the form's window to its key preview first, and opens the context
+// menu for Shift+F10 (QtKeys.cpp); once the form's window exists, from its first show.
+void WatchKeys(TForm& Form, QWidget* FormWidget);
 
 // Keeps GTK, which Qt's GTK platform theme starts, off the accessibility bus, where it would add
 // an application of its own with nothing in it beside the program's. It changes the process's

@@ -1,10 +1,12 @@
 // The Qt form: a top-level widget, placed, shown and closed for a TForm.
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "Appearance.h"
 #include "Backend.h"
@@ -57,6 +59,14 @@ class FormWidget : public QWidget {
   }
 
   bool event(QEvent* event) override {
+    // A request for a context menu that the control it came to left alone comes up to here.
+    if (event->type() == QEvent::ContextMenu) {
+      auto* request = static_cast<QContextMenuEvent*>(event);
+      const QWidget* source = request->reason() == QContextMenuEvent::Keyboard
+                                  ? focusWidget()
+                                  : childAt(request->pos());
+      return OpenContextMenu(form_, this, source != nullptr ? source : this, request->globalPos());
+    }
     const bool handled = QWidget::event(event);
     // A system colour of the form's follows the desktop's palette when that changes.
     if (event->type() == QEvent::ApplicationPaletteChange) Deliver(this, [this] { ApplyColor(); });
@@ -101,6 +111,7 @@ class FormWidgetPeer : public backend::FormPeer {
     widget_->resize(form_.ClientWidth(), form_.ClientHeight());
     widget_->ApplyColor();
     widget_->setFont(ToQFont(form_.EffectiveFont()));
+    KeepOnTop(form_.FormStyle() == fsStayOnTop);
   }
 
   void Repaint() override {
@@ -111,6 +122,7 @@ class FormWidgetPeer : public backend::FormPeer {
     if (widget_ == nullptr) return;
     if (!widget_->isVisible()) widget_->Place();
     widget_->show();
+    WatchKeys(form_, widget_);
     widget_->activateWindow();
     widget_->FocusFirstControl();
   }
@@ -120,6 +132,21 @@ class FormWidgetPeer : public backend::FormPeer {
   }
 
  private:
+  // The window manager's hint to keep the window above others. A native window already made
+  // takes it directly: setWindowFlags would hide the window and make it anew.
+  void KeepOnTop(bool OnTop) {
+    Qt::WindowFlags flags = widget_->windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == OnTop) return;
+    flags.setFlag(Qt::WindowStaysOnTopHint, OnTop);
+    QWindow* native = widget_->windowHandle();
+    if (native == nullptr) {
+      widget_->setWindowFlags(flags);
+      return;
+    }
+    widget_->overrideWindowFlags(flags);
+    native->setFlags(flags);
+  }
+
   TForm& form_;
   QPointer<FormWidget> widget_;
 };

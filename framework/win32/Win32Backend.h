@@ -12,7 +12,10 @@
 //  - TForm: a registered window class ("TForm"), caption, the title bar's boxes from BorderIcons
 //    and a sizeable frame, no scroll bars; client size, colour and font from the form; placed by
 //    its Position; taskbar button and icons ("MAINICON", of the sizes for the form's DPI) on the
-//    form itself.
+//    form itself; fsStayOnTop in the topmost band (HWND_TOPMOST, WS_EX_TOPMOST).
+//  - The form's window menu items in its system menu (Win32SystemMenu.h), after Windows' own:
+//    the window's own copy of the menu made as the menu is about to open, the items put in with
+//    their captions, check marks and greying each time it opens; WM_SYSCOMMAND -> Click().
 //  - TButton: the system push button (common controls version 6), with a control ID of its own;
 //    WM_COMMAND's BN_CLICKED names the button by it -> Click().
 //  - TPanel: a window class of ours ("TPanel") painting the look of Appearance.h and the
@@ -50,7 +53,7 @@
 //  - Win32's alone: Win32Dpi.cpp, layout at the monitor's DPI; Win32Libraries.cpp, system
 //    libraries loaded on first need; Win32Running.cpp, the mutex of a running copy;
 //    Win32StdlibReplacements.cpp, the executable's own versions of functions of the C++
-//    standard library.
+//    standard library; Win32SystemMenu.cpp, the form's items in the system menu.
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
 // before the window is destroyed. Every call from a window procedure into framework code goes
@@ -87,6 +90,18 @@ inline constexpr UINT kDeliveryMessage = WM_APP;
 void RunDelivery(WPARAM Serial);
 // Drops what is kept for the window; before it is destroyed.
 void ForgetDeliveries(HWND Context);
+
+// A form's context menus (Win32Menu.cpp): opens the menu WM_CONTEXTMENU asks for, from Source
+// (the window it came to, or the form's) at Where (screen coordinates, or -1 from the keyboard);
+// false where there is none.
+bool OpenContextMenu(TForm& Form, HWND FormWindow, HWND Source, LPARAM Where);
+// A form's key preview (Win32Keys.cpp): the message loop sends the form's window this message
+// for each key pressed in it, WParam the virtual key, before the control with the focus gets it;
+// the answer says whether the form took it. PreviewKey, in the loop, sends it and gives the
+// answer; PreviewKeyInForm answers it in the form's procedure.
+inline constexpr UINT kKeyPreviewMessage = WM_APP + 1;
+bool PreviewKey(HWND FormWindow, const MSG& Message);
+LRESULT PreviewKeyInForm(TForm& Form, HWND FormWindow, WPARAM VirtualKey);
 
 // Marks the process as a running copy of the program until it ends.
 void MarkRunning();

@@ -4,6 +4,7 @@
 #include "Scaling.h"
 #include "Win32Backend.h"
 #include "Win32Dpi.h"
+#include "Win32SystemMenu.h"
 
 namespace win32 {
 namespace {
@@ -19,6 +20,15 @@ DWORD FormStyle(const TForm& Form) {
   if (boxes.Minimize) style |= WS_MINIMIZEBOX;
   if (boxes.Maximize) style |= WS_MAXIMIZEBOX;
   return style;
+}
+
+// Moves the window into the topmost band above other windows, or out of it, where it is not
+// there already: each move restacks the window, and Sync runs on every change of the form.
+void KeepOnTop(HWND Window, bool OnTop) {
+  const bool topmost = (GetWindowLongW(Window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  if (topmost == OnTop) return;
+  SetWindowPos(Window, OnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 class FormWindow : public backend::FormPeer {
@@ -50,6 +60,7 @@ class FormWindow : public backend::FormPeer {
                  static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    KeepOnTop(window, form_.FormStyle() == fsStayOnTop);
     InvalidateRect(window, nullptr, TRUE);
   }
 
@@ -130,12 +141,14 @@ class FormWindow : public backend::FormPeer {
   FormIcons icons_;  // before the window, which goes first and so never shows a freed icon
   OwnedWindow window_;
   NativeFont font_;
+  SystemMenu system_menu_;
   HWND last_focus_ = nullptr;
   bool placed_ = false;
 };
 
 LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
   HWND window = window_.Get();
+  if (system_menu_.HandleMessage(window, form_, Message, WParam, LParam)) return 0;
   switch (Message) {
     case WM_NCCREATE:
       ScaleFrameWithDpi(window);
@@ -164,6 +177,13 @@ LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
         return 0;
       }
       break;
+
+    case WM_CONTEXTMENU:
+      if (OpenContextMenu(form_, window, reinterpret_cast<HWND>(WParam), LParam)) return 0;
+      break;
+
+    case kKeyPreviewMessage:
+      return PreviewKeyInForm(form_, window, WParam);
 
     case DM_GETDEFID:
       // Asked by IsDialogMessageW on Enter: the focused button is the one to click.

@@ -119,9 +119,10 @@ void RunMessageLoop() {
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     // Tab, Enter and the like work in our forms as they do in a dialog box.
     HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (root != nullptr && GetClassLongW(root, GCW_ATOM) == win32::form_class &&
-        IsDialogMessageW(root, &message))
-      continue;
+    const bool in_form = root != nullptr && GetClassLongW(root, GCW_ATOM) == win32::form_class;
+    // The form sees its keys first, and may keep one from its control.
+    if (in_form && win32::PreviewKey(root, message)) continue;
+    if (in_form && IsDialogMessageW(root, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

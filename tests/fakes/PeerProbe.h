@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,28 @@ void RequestClose(const TForm& Form);
 bool ClosingEndsTheLoop(const TForm& Form);
 // Whether the control's native window is on the screen.
 bool IsShown(const TControl& Control);
+// Whether the form's window is kept above other windows, as the window system was told.
+bool KeptOnTop(const TForm& Form);
+
+// An item of a menu as a screen reader reads it: its caption ('&' before the access key), its
+// check mark and whether it can be chosen.
+struct MenuEntry {
+  std::string Caption;
+  bool Checked = false, Enabled = false;
+  bool operator==(const MenuEntry&) const = default;
+};
+// How a test's failure shows an entry.
+inline void PrintTo(const MenuEntry& Entry, std::ostream* Out) {
+  *Out << '"' << Entry.Caption << '"' << (Entry.Checked ? " checked" : "")
+       << (Entry.Enabled ? "" : " greyed");
+}
+// Opens the form's window menu from the keyboard (Alt+Space) and reads the items it shows after
+// the window system's own, then closes it; nothing where the back end leaves that menu to the
+// window manager, with items of its own. Empty where the menu did not open.
+std::optional<std::vector<MenuEntry>> WindowMenuItems(const TForm& Form);
+// Opens the form's window menu from the keyboard, chooses the item at Index of those after the
+// window system's own, and lets the back end handle the choice.
+void ChooseWindowMenuItem(const TForm& Form, int Index);
 
 // The name a screen reader reads for the control now, in UTF-8.
 std::string AccessibleName(const TControl& Control);

@@ -71,6 +71,24 @@ TEST(Controls, DestroyedControlLeavesItsParent) {
   EXPECT_TRUE(form.Controls().empty());
 }
 
+// The window menu lists only items the form owns, so that none it lists can be gone: one
+// destroyed leaves it, and one of another owner is refused.
+TEST(Controls, WindowMenuTakesOnlyTheFormsItemsAndLosesThoseDestroyed) {
+  TForm form(nullptr);
+  auto* first = new TMenuItem(&form);
+  auto* second = new TMenuItem(&form);
+  form.AddSystemMenuItem(second);
+  form.AddSystemMenuItem(first);
+  EXPECT_EQ(form.SystemMenuItems(), (std::vector<TMenuItem*>{second, first})) << "as added";
+  delete second;
+  EXPECT_EQ(form.SystemMenuItems(), std::vector<TMenuItem*>{first});
+  TComponent other(nullptr);
+  TMenuItem foreign(&other);
+  EXPECT_THROW(form.AddSystemMenuItem(&foreign), Exception);
+  EXPECT_THROW(form.AddSystemMenuItem(nullptr), Exception);
+  EXPECT_EQ(form.SystemMenuItems(), std::vector<TMenuItem*>{first});
+}
+
 TEST(Controls, ClickRunsTheHandlerWithTheButtonAsSender) {
   TButton button(nullptr);
   TObject* sender = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -622,6 +623,77 @@ TEST_F(CloseTest, ClosingHidesTheFormAndKeepsItsWindow) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Kept on top
+
+class StayOnTopTest : public ShownForm<int> {};
+
+// A form is kept above other windows from its definition and from a change on the screen, both
+// ways, without being hidden, moved or resized by the change.
+TEST_F(StayOnTopTest, FormStyleKeepsTheWindowOnTopAndAChangeTakesEffectInPlace) {
+  EXPECT_FALSE(peer_probe::KeptOnTop(Show(""))) << "a normal form";
+  TProbeForm& form = Show("  FormStyle = fsStayOnTop\n");
+  EXPECT_TRUE(peer_probe::KeptOnTop(form)) << "from the definition";
+  const peer_probe::Point place = peer_probe::Place(form);
+  const peer_probe::Size size = peer_probe::ClientSize(form);
+  for (const TFormStyle style : {fsNormal, fsStayOnTop}) {
+    form.SetFormStyle(style);
+    peer_probe::HandleQueued();
+    EXPECT_EQ(peer_probe::KeptOnTop(form), style == fsStayOnTop) << "changed to " << style;
+    EXPECT_TRUE(peer_probe::IsShown(form)) << "changed to " << style;
+    EXPECT_EQ(peer_probe::Place(form), place) << "changed to " << style;
+    EXPECT_EQ(peer_probe::ClientSize(form), size) << "changed to " << style;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The form's items in its window menu
+
+class WindowMenuTest : public ShownForm<int> {
+ protected:
+  TMenuItem* AddItem(const char* caption) {
+    auto* item = new TMenuItem(form_.get());
+    item->SetCaption(caption);
+    form_->AddSystemMenuItem(item);
+    return item;
+  }
+};
+
+// The items follow the window system's own, each as it is when the menu opens: a screen reader
+// reads its caption, its check mark and whether it can be chosen.
+TEST_F(WindowMenuTest, ItemsFollowTheSystemsOwnAsTheyAreWhenTheMenuOpens) {
+  Show("");
+  const std::optional<std::vector<peer_probe::MenuEntry>> none =
+      peer_probe::WindowMenuItems(*form_);
+  if (!none) GTEST_SKIP() << "the window manager draws the window menu, with items of its own";
+  EXPECT_EQ(*none, std::vector<peer_probe::MenuEntry>{}) << "a form that adds none";
+  TMenuItem* first = AddItem("&First");
+  TMenuItem* second = AddItem("二番目");
+  second->SetChecked(true);
+  second->SetEnabled(false);
+  EXPECT_EQ(peer_probe::WindowMenuItems(*form_),
+            (std::vector<peer_probe::MenuEntry>{{"&First", false, true}, {"二番目", true, false}}));
+  first->SetChecked(true);
+  delete second;
+  EXPECT_EQ(peer_probe::WindowMenuItems(*form_),
+            (std::vector<peer_probe::MenuEntry>{{"&First", true, true}}))
+      << "changed and destroyed since";
+}
+
+TEST_F(WindowMenuTest, ChoosingAnItemRunsItsHandlerOnceWithTheItemAsSender) {
+  Show("");
+  if (!peer_probe::WindowMenuItems(*form_))
+    GTEST_SKIP() << "the window manager draws the window menu, with items of its own";
+  std::vector<std::string> chosen;
+  for (const char* caption : {"One", "Two"})
+    AddItem(caption)->OnClick = [&chosen](TObject* Sender) {
+      chosen.push_back(static_cast<TMenuItem*>(Sender)->Caption());
+    };
+  peer_probe::ChooseWindowMenuItem(*form_, 1);
+  EXPECT_EQ(chosen, std::vector<std::string>{"Two"});
+  EXPECT_TRUE(peer_probe::IsShown(*form_)) << "the window's own commands are left alone";
+}
+
+// ---------------------------------------------------------------------------------------------
 // The user's theme
 
 // Sets the theme's colours for a test, and puts the old ones back, also on failure.
@@ -773,6 +845,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"  BorderIcons = [biSystemMenu, biHelp]\n", "",
                     "probe, line 8: \"BorderIcons\" has no element \"biHelp\"; it takes "
                     "biSystemMenu, biMinimize, biMaximize"},
+        RefusedCase{"  FormStyle = fsMDIForm\n", "",
+                    "probe, line 8: \"FormStyle\" needs one of fsNormal, fsStayOnTop, not "
+                    "\"fsMDIForm\""},
         RefusedCase{"", "    BevelKind = bkSoft\n",
                     "probe, line 15: \"BevelKind\" needs one of bkNone, bkTile, not \"bkSoft\""},
         RefusedCase{"", "    BevelKind = bkFlat\n",

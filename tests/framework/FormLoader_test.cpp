@@ -232,6 +232,8 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
        [](const TTestForm& f) { EXPECT_EQ(f.BorderIcons, TBorderIcons{0}); }},
       {"a position", "  Position = poDesigned\n", "", "",
        [](const TTestForm& f) { EXPECT_EQ(f.Position, poDesigned); }},
+      {"a form kept on top", "  FormStyle = fsStayOnTop\n", "", "",
+       [](const TTestForm& f) { EXPECT_EQ(f.FormStyle(), fsStayOnTop); }},
       {"a font setting on a control starts from its parent's font",
        "  Font.Name = 'Sans'\n  Font.Height = -12\n", "  Font.Style = [fsBold, fsStrikeOut]\n", "",
        [](const TTestForm& f) {

@@ -160,6 +160,25 @@ TEST_F(MainWindowTest, TheFirstStartCreatesAStopWatchOwnedByTheWindow) {
   EXPECT_NE(dynamic_cast<TqvJStopWatch*>(Form1->Components(before)), nullptr);
 }
 
+// The window menu's one item keeps the window on top while checked; each start begins without.
+TEST_F(MainWindowTest, WindowMenuItemTogglesStayingOnTopAndItsCheckMark) {
+  ASSERT_EQ(Form1->SystemMenuItems(), std::vector<TMenuItem*>{Form1->StayOnTop1});
+  TMenuItem& item = *Form1->StayOnTop1;
+  EXPECT_EQ(item.Caption(), "常に手前に表示");
+  EXPECT_TRUE(item.Enabled());
+  EXPECT_FALSE(item.Checked());
+  EXPECT_FALSE(peer_probe::KeptOnTop(*Form1));
+  for (const bool on_top : {true, false}) {
+    item.Click();
+    EXPECT_EQ(item.Checked(), on_top);
+    EXPECT_EQ(Form1->FormStyle(), on_top ? fsStayOnTop : fsNormal);
+    EXPECT_EQ(peer_probe::KeptOnTop(*Form1), on_top);
+  }
+  // Nothing else moves: no display, no tone.
+  EXPECT_EQ(Form1->Panel1->Caption(), "Panel1");
+  EXPECT_EQ(event_log::Take(), Events{});
+}
+
 struct Shown {
   const char* name;
   std::int64_t ticks;  // at 10 MHz

@@ -161,6 +161,13 @@ bool ClosingEndsTheLoop(const TForm& Form) {
 
 bool IsShown(const TControl& Control) { return Widget(Control)->isVisible(); }
 
+bool KeptOnTop(const TForm& Form) {
+  // The flags the native window has, which the platform tells the window manager: a widget's
+  // own flags may say more than its window was told.
+  const QWindow* native = Widget(Form)->windowHandle();
+  return native != nullptr && native->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 std::string AccessibleName(const TControl& Control) {
   QAccessibleInterface* accessible =
       QAccessible::queryAccessibleInterface(const_cast<QWidget*>(Widget(Control)));

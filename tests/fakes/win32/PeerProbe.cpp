@@ -208,6 +208,10 @@ bool ClosingEndsTheLoop(const TForm& Form) {
 
 bool IsShown(const TControl& Control) { return IsWindowVisible(Window(Control)) != FALSE; }
 
+bool KeptOnTop(const TForm& Form) {
+  return (GetWindowLongW(Window(Form), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
 namespace {
 
 // A screen reader reads the name the back end marked the window with, and the window text where

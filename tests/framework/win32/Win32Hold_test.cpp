@@ -1,5 +1,6 @@
 // What only Win32 sends a form during the tone's hold: the system's announcements of changed
-// settings and of a new DPI. Both run framework code, and so take effect only after the hold.
+// settings and of a new DPI, and a choice in the system menu. All run framework code, and so take
+// effect only after the hold.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -46,6 +47,27 @@ TEST_F(Win32HoldTest, SettingAndDpiChangesDuringTheHoldTakeEffectAfterIt) {
   backend::RunMessageLoop();
   EXPECT_EQ(FormatSettings.DecimalSeparator, ",");
   EXPECT_TRUE(OuterOf(window) == suggested);
+}
+
+TEST_F(Win32HoldTest, SystemMenuChoiceDuringTheHoldRunsAfterIt) {
+  TForm form(nullptr);
+  auto* item = new TMenuItem(&form);
+  int clicks = 0;
+  item->OnClick = [&clicks](TObject*) { ++clicks; };
+  form.AddSystemMenuItem(item);
+  form.Show();
+  HWND window = static_cast<HWND>(form.Handle());
+  // As the system menu opens, the form's item goes in: its command is the last item's.
+  HMENU menu = GetSystemMenu(window, FALSE);
+  SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+  const UINT command = GetMenuItemID(menu, GetMenuItemCount(menu) - 1);
+  ASSERT_LT(command, static_cast<UINT>(SC_SIZE)) << "the form's item is not in the menu";
+
+  backend::HoldWhile([window, command] { SendMessageW(window, WM_SYSCOMMAND, command, 0); });
+  EXPECT_EQ(clicks, 0) << "the choice ran during the hold";
+  backend::QuitMessageLoop();
+  backend::RunMessageLoop();
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What only the Win32 back end has of the main window: styles, window classes, control IDs, the
-// Enter key, the locale, painting and closing, seen from inside the process. What both back ends
-// show alike is read in Unit1_test.cpp.
+// Enter key, the locale, painting, closing and the system menu, seen from inside the process.
+// What both back ends show alike is read in Unit1_test.cpp.
 #include "MainWindowFixture.h"
+#include "PeerProbe.h"
 
 #include <windows.h>
 
@@ -227,6 +228,16 @@ TEST_F(MainWindowTest, ClosingFromTheSystemMenuHidesTheWindowAndEndsTheLoop) {
   EXPECT_TRUE(IsWindow(Window(Form1)));  // hidden, not destroyed
   MSG quit;
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// The system menu ends with the window's own item, as a screen reader reads it from the menu;
+// chosen there, it keeps the window on top, and the menu shows it checked.
+TEST_F(MainWindowTest, SystemMenuEndsWithTheItemThatKeepsTheWindowOnTop) {
+  using Entries = std::vector<peer_probe::MenuEntry>;
+  EXPECT_EQ(peer_probe::WindowMenuItems(*Form1), (Entries{{"常に手前に表示", false, true}}));
+  peer_probe::ChooseWindowMenuItem(*Form1, 0);
+  EXPECT_TRUE(peer_probe::KeptOnTop(*Form1));
+  EXPECT_EQ(peer_probe::WindowMenuItems(*Form1), (Entries{{"常に手前に表示", true, true}}));
 }
 
 TEST_F(MainWindowTest, WindowsGoWithTheApplication) {
