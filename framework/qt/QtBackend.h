@@ -49,7 +49,7 @@
 //  - QtEntry.cpp: the process entry;
 //  - Qt's alone: QtDesktop.cpp, the session bus's check, the desktop's colour scheme and entry;
 //    QtDesktopPalette.cpp, the desktop's palette and its variants; QtDisplayChoice.cpp,
-//    X11 or Wayland.
+//    X11 or Wayland; QtStartupNotification.cpp, the launcher's startup notification.
 //
 // Every call from a Qt slot or event handler into framework code goes through Deliver (and so
 // through backend::Guarded, so no exception leaves Qt's event handling). Painting
@@ -109,6 +109,14 @@ void ReportMissingGlyphs(const QString& Text);
 // Runs the action once the first window has painted and that frame has gone to the display:
 // for work the window need not wait for.
 void AfterFirstFrame(std::function<void()> Action);
+
+// Startup notification (QtStartupNotification.cpp). TakeStartupId takes the ID a launcher gave
+// out of the environment, which Qt's X11 plugin would take out itself while other threads read
+// it: QtPlatform.cpp's SettleEnvironment runs it. CompleteStartupNotification, once the
+// application is made, tells the launcher on X11 that the program has started, after its first
+// window has painted.
+void TakeStartupId();
+void CompleteStartupNotification();
 
 // Finds out within a bound whether the session bus answers, before Qt waits on it without one.
 // Where it does not, Qt is kept off it, and one sentence on standard error says what is not
