@@ -23,6 +23,8 @@
 //    calls news, announced as a notification (QtAccessibility.cpp). The form is a frame to them.
 //  - Keyboard: focus to the first control in tab order when shown; Tab follows the tab order.
 //  - The loop ends only when the main form closes (not when the last window does).
+//  - Startup notification on X11: the launcher that gave a startup ID is told, with it, once
+//    the first window has painted (QtStartupNotification.cpp).
 //  - Format settings from LC_ALL, LC_NUMERIC or LANG, read at start-up (the C library's data for
 //    that locale where it is installed, from framework/linux/LocaleData.h, Qt's where not, "."
 //    for an absurd one); error reports on stderr; one sentence and exit code 1 where no display
