@@ -29,10 +29,12 @@ std::string ProtocolValue(const std::string& value) {
   return quoted + '"';
 }
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-      nullptr);
+xcb_intern_atom_cookie_t AskAtom(xcb_connection_t* connection, const char* name) {
+  return xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+}
+
+xcb_atom_t AtomOf(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
   const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   std::free(reply);
   return atom;
@@ -43,10 +45,13 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 // a message. The window, the sender's own, tells one message's parts from another's.
 void SendStartupMessage(xcb_connection_t* connection, xcb_window_t window,
                         const std::string& message) {
-  const xcb_atom_t begin = Atom(connection, "_NET_STARTUP_INFO_BEGIN");
-  const xcb_atom_t more = Atom(connection, "_NET_STARTUP_INFO");
-  xcb_get_geometry_reply_t* geometry =
-      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+  // Asked together, answered in one round trip.
+  const xcb_intern_atom_cookie_t begin_cookie = AskAtom(connection, "_NET_STARTUP_INFO_BEGIN");
+  const xcb_intern_atom_cookie_t more_cookie = AskAtom(connection, "_NET_STARTUP_INFO");
+  const xcb_get_geometry_cookie_t geometry_cookie = xcb_get_geometry(connection, window);
+  const xcb_atom_t begin = AtomOf(connection, begin_cookie);
+  const xcb_atom_t more = AtomOf(connection, more_cookie);
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, geometry_cookie, nullptr);
   if (geometry == nullptr || begin == XCB_ATOM_NONE || more == XCB_ATOM_NONE) {
     std::free(geometry);
     return;
