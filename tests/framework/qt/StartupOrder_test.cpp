@@ -107,7 +107,7 @@ struct Start {
   const char* platform = nullptr;     // QT_QPA_PLATFORM, or the program's own choice
   const char* theme = nullptr;        // QT_QPA_PLATFORMTHEME, or none named
   bool wayland_session = false;       // XDG_SESSION_TYPE=wayland, with no compositor answering
-  const char* launcher_id = nullptr;  // DESKTOP_STARTUP_ID, as a launcher sets it
+  const char* launcher_id = nullptr;  // DESKTOP_STARTUP_ID and XDG_ACTIVATION_TOKEN
   Bus bus = Bus::kMissing;
   std::vector<std::string> settled;  // changes that must come before the first thread
 };
@@ -116,6 +116,10 @@ void PrintTo(const Start& Case, std::ostream* Out) { *Out << Case.name; }
 
 bool OnX11(const Start& Case) {
   return Case.platform == nullptr || std::strcmp(Case.platform, "xcb") == 0;
+}
+
+bool OnWayland(const Start& Case) {
+  return Case.platform != nullptr && std::strcmp(Case.platform, "wayland") == 0;
 }
 
 constexpr const char* kLauncherId = "launcher-4242-host-simple-stopwatch-0_TIME1234";
@@ -135,6 +139,10 @@ const Start kStarts[] = {
     {.name = "X11UnderGtksThemeFromALauncher",
      .platform = "xcb",
      .theme = "gtk3",
+     .launcher_id = kLauncherId,
+     .settled = {"unsetenv DESKTOP_STARTUP_ID"}},
+    {.name = "WaylandFromALauncher",
+     .platform = "wayland",
      .launcher_id = kLauncherId,
      .settled = {"unsetenv DESKTOP_STARTUP_ID"}},
     {.name = "X11WithASilentSessionBus",
@@ -164,6 +172,8 @@ void Put(const char* Name, const char* Value) {
 class StartupOrder : public testing::TestWithParam<Start> {
  protected:
   static void SetUpTestSuite() {
+    const char* compositor = std::getenv("WAYLAND_DISPLAY");
+    compositor_ = new std::string(compositor != nullptr ? compositor : "");
     folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
                                         ("startup-order-" + std::to_string(getpid())));
     std::filesystem::create_directories(*folder_);
@@ -184,6 +194,7 @@ class StartupOrder : public testing::TestWithParam<Start> {
     close(mute_socket_);
     std::filesystem::remove_all(*folder_);
     delete folder_;
+    delete compositor_;
   }
 
   // Puts the process's environment as the case starts in.
@@ -191,9 +202,13 @@ class StartupOrder : public testing::TestWithParam<Start> {
     Put("QT_QPA_PLATFORM", Case.platform);
     Put("QT_QPA_PLATFORMTHEME", Case.theme);
     Put("XDG_SESSION_TYPE", Case.wayland_session ? "wayland" : nullptr);
-    Put("WAYLAND_DISPLAY", Case.wayland_session ? "no-compositor-here" : nullptr);
+    if (Case.wayland_session)
+      Put("WAYLAND_DISPLAY", "no-compositor-here");
+    else
+      Put("WAYLAND_DISPLAY", OnWayland(Case) ? compositor_->c_str() : nullptr);
     Put("XDG_RUNTIME_DIR", folder_->c_str());
     Put("DESKTOP_STARTUP_ID", Case.launcher_id);
+    Put("XDG_ACTIVATION_TOKEN", Case.launcher_id);
     const std::filesystem::path bus =
         *folder_ / (Case.bus == Bus::kSilent ? "silent-bus" : "no-bus-here");
     Put("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.string()).c_str());
@@ -202,6 +217,8 @@ class StartupOrder : public testing::TestWithParam<Start> {
   }
 
   static inline std::filesystem::path* folder_ = nullptr;
+  // The Wayland compositor the test is run with, if any, as the environment first named it.
+  static inline std::string* compositor_ = nullptr;
   static inline int mute_socket_ = -1;
 };
 
@@ -209,6 +226,8 @@ TEST_P(StartupOrder, TheEnvironmentIsSettledBeforeAnyThreadStarts) {
   const Start& start = GetParam();
   if (OnX11(start) && std::getenv("DISPLAY") == nullptr)
     GTEST_SKIP() << "no X server to start on: run this under one";
+  if (OnWayland(start) && compositor_->empty())
+    GTEST_SKIP() << "no Wayland compositor to start on: run this under one";
   StartAs(start);
   TakeCalls();
   backend::InitializePlatform();
