@@ -24,6 +24,8 @@
 //    calls news, announced as a notification (QtAccessibility.cpp). The form is a frame to them.
 //  - Keyboard: focus to the first control in tab order when shown; Tab follows the tab order.
 //  - The loop ends only when the main form closes (not when the last window does).
+//  - Startup notification on X11: the launcher that gave a startup ID is told, with it, once
+//    the first window has painted (QtStartupNotification.cpp).
 //  - Format settings from LC_ALL, LC_NUMERIC or LANG, read at start-up (the C library's data for
 //    that locale where it is installed, from framework/linux/LocaleData.h, Qt's where not, "."
 //    for an absurd one); error reports on stderr; one sentence and exit code 1 where no display
@@ -51,7 +53,7 @@
 //  - QtEntry.cpp: the process entry;
 //  - Qt's alone: QtDesktop.cpp, the session bus's check, the desktop's colour scheme and entry;
 //    QtDesktopPalette.cpp, the desktop's palette and its variants; QtDisplayChoice.cpp,
-//    X11 or Wayland.
+//    X11 or Wayland; QtStartupNotification.cpp, the launcher's startup notification.
 //
 // Every call from a Qt slot or event handler into framework code goes through Deliver (and so
 // through backend::Guarded, so no exception leaves Qt's event handling). Painting
@@ -119,6 +121,14 @@ void ReportMissingGlyphs(const QString& Text);
 // Runs the action once the first window has painted and that frame has gone to the display:
 // for work the window need not wait for.
 void AfterFirstFrame(std::function<void()> Action);
+
+// Startup notification (QtStartupNotification.cpp). TakeStartupId takes the ID a launcher gave
+// out of the environment, which Qt's X11 plugin would take out itself while other threads read
+// it: QtPlatform.cpp's SettleEnvironment runs it. CompleteStartupNotification, once the
+// application is made, tells the launcher on X11 that the program has started, after its first
+// window has painted.
+void TakeStartupId();
+void CompleteStartupNotification();
 
 // Finds out within a bound whether the session bus answers, and where accessibility is on
 // whether the accessibility bus does, before Qt waits on them without one. Qt is kept off one

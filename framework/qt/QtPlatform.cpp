@@ -166,14 +166,16 @@ struct SettledEnvironment {
   bool session_bus;  // whether the session bus is to be used
 };
 
-// Makes every change the program makes to the process's environment, its variables and its C
-// locale. glibc's setenv and setlocale are not safe while another thread reads them, and from
-// the fonts' loader on other threads do (the loader, Qt's own, the portal's question): so this
-// runs before any of them starts, and nothing after it changes the environment. (Qt's
+// Makes every change to the process's environment, its variables and its C locale, that the
+// program makes, and the one Qt's X11 plugin would make later (taking out the launcher's startup
+// ID). glibc's setenv, unsetenv and setlocale are not safe while another thread reads them, and
+// from the fonts' loader on other threads do (the loader, Qt's own, the portal's question): so
+// this runs before any of them starts, and nothing after it changes the environment. (Qt's
 // application sets the C locale from the environment once more as it is made: to the same
 // locale as here, which changes nothing.)
 SettledEnvironment SettleEnvironment() {
   ChooseDisplayPlatform();
+  TakeStartupId();
   // Where the user's locale is not installed, the C library falls back to plain ASCII, and the
   // window title the window manager reads would be garbled: keep UTF-8 for the characters.
   // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs yet, as said above.
@@ -206,6 +208,7 @@ void backend::InitializePlatform() {
   QApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QString::fromUtf8(identity::kApplicationId));
   qt::NameDesktopEntry(identity::kApplicationId);
+  qt::CompleteStartupNotification();
   if (environment.session_bus) qt::FollowDesktopColorScheme();
   QApplication::setWindowIcon(qt::ApplicationIcon(qt::kIconBeforeFirstFrame));
   qt::AfterFirstFrame([] { QApplication::setWindowIcon(qt::ApplicationIcon(UINT32_MAX)); });
