@@ -4,13 +4,17 @@
 
 #include "Backend.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include <qpa/qwindowsysteminterface.h>
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -218,10 +222,25 @@ void QueueUserClick(const TControl& Control) {
                                                    Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
+namespace {
+
+// Accessible presses queued whose click has not come yet: Qt shows the button pushed for 100 ms
+// before it clicks.
+std::atomic<int> presses_pending{0};
+
+}  // namespace
+
 void QueueAccessiblePress(const TControl& Button) {
   // As the accessibility bus's request is handled: in the event loop, through the button's
   // accessible press action.
   QWidget* widget = const_cast<QWidget*>(Widget(Button));
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    ++presses_pending;
+    // Connected after the back end's own connection, so it runs once the back end has the click.
+    QObject::connect(
+        button, &QAbstractButton::clicked, button, [] { --presses_pending; },
+        Qt::SingleShotConnection);
+  }
   QMetaObject::invokeMethod(
       widget,
       [widget] {
@@ -240,6 +259,20 @@ void HandleQueued() {
   // Longer than the 100 ms in which an accessible press lets the button go.
   QDeadlineTimer deadline(300);
   while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool AwaitTaken(const TForm& Form, int TimeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  while (presses_pending > 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // The loop takes posted events in the order they came: a question put now is answered once it
+  // has taken all that came before it.
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return AskText(Form, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)))
+      .has_value();
 }
 
 std::optional<std::string> AskText(const TControl& Control, int TimeoutMs) {
