@@ -54,8 +54,9 @@
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
 // before the window is destroyed. Every call from a window procedure into framework code goes
-// through Deliver (and so through backend::Guarded, so no exception leaves a window procedure),
-// but painting: it only reads the controls, and must go on during the hold.
+// through Deliver (and so through backend::Guarded), but painting and erasing: they only read
+// the controls, and must go on during the hold. Dispatch runs each window procedure's whole
+// handling through backend::Guarded too, so that no exception leaves one.
 #pragma once
 
 #include <windows.h>
@@ -127,16 +128,32 @@ TPeer* PeerOf(HWND Window, UINT Message, LPARAM LParam) {
 }
 
 // The body of a peer class's window procedure: an action kept during the hold runs, any other
-// message goes to the window's peer, or to DefWindowProcW while there is none.
+// message goes to the window's peer, or to DefWindowProcW while there is none. Whatever the
+// handling throws (a colour that cannot be converted while erasing, memory running out) is
+// reported as an event handler's failure is, and the message counts as handled: an exception
+// that left the window procedure would unwind through the system's frames.
 template <class TPeer>
-LRESULT Dispatch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-  if (Message == kDeliveryMessage) {
-    RunDelivery(WParam);
-    return 0;
-  }
-  TPeer* peer = PeerOf<TPeer>(Window, Message, LParam);
-  if (peer == nullptr) return DefWindowProcW(Window, Message, WParam, LParam);
-  return peer->HandleMessage(Message, WParam, LParam);
+LRESULT Dispatch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) noexcept {
+  struct Handling {
+    HWND window;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    LRESULT result;
+  } handling{Window, Message, WParam, LParam, 0};
+  // One pointer captured, which std::function keeps without allocating.
+  backend::Guarded([&handling] {
+    if (handling.message == kDeliveryMessage) {
+      RunDelivery(handling.wparam);
+      return;
+    }
+    TPeer* peer = PeerOf<TPeer>(handling.window, handling.message, handling.lparam);
+    handling.result =
+        peer == nullptr
+            ? DefWindowProcW(handling.window, handling.message, handling.wparam, handling.lparam)
+            : peer->HandleMessage(handling.message, handling.wparam, handling.lparam);
+  });
+  return handling.result;
 }
 
 // A native window owned by a peer: destroyed with it, after its procedure has let go of it.

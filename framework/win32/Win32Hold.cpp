@@ -9,6 +9,7 @@
 // procedure into framework code goes through Deliver, which keeps it during the hold; afterwards
 // each is posted back to its window, in the order it came, and runs from the message loop once
 // the handler that started the hold has returned.
+#include <atomic>
 #include <exception>
 #include <map>
 #include <utility>
@@ -33,9 +34,12 @@ WPARAM next_serial = 0;
 // Everything but user input: sent and posted messages (timers among them) and painting.
 constexpr UINT kAllButInput = QS_SENDMESSAGE | QS_POSTMESSAGE | QS_TIMER | QS_HOTKEY | QS_PAINT;
 
-// Handles what is not user input until Thread has ended. A quit request met on the way is
-// handed back to the message loop afterwards.
-void HandleAllButInputUntilEnded(HANDLE Thread) {
+// How often the queue is looked at where the wait for the thread and the messages fails.
+constexpr DWORD kPollMs = 10;
+
+// Handles what is not user input until the work on Thread has ended, which it tells by Ended. A
+// quit request met on the way is handed back to the message loop afterwards.
+void HandleAllButInputUntilEnded(HANDLE Thread, const std::atomic<bool>& Ended) {
   bool quit = false;
   WPARAM exit_code = 0;
   for (;;) {
@@ -49,7 +53,13 @@ void HandleAllButInputUntilEnded(HANDLE Thread) {
       DispatchMessageW(&message);
     }
     const DWORD woken = MsgWaitForMultipleObjectsEx(1, &Thread, INFINITE, kAllButInput, 0);
-    if (woken != WAIT_OBJECT_0 + 1) break;  // the thread ended (or the wait failed)
+    if (woken == WAIT_OBJECT_0) break;  // the thread ended
+    if (woken == WAIT_FAILED) {
+      // Waiting for the thread alone would leave the window unpainted and screen readers
+      // unanswered until the work ends: the queue is looked at again every few milliseconds.
+      if (Ended) break;
+      Sleep(kPollMs);
+    }
   }
   if (quit) PostQuitMessage(static_cast<int>(exit_code));
 }
@@ -64,10 +74,11 @@ void Release() {
   }
 }
 
-// The work and what it threw, for its thread.
+// The work, what it threw, and whether it has ended, for its thread.
 struct Job {
   const std::function<void()>& work;
   std::exception_ptr failure;
+  std::atomic<bool> ended{false};
 };
 
 DWORD WINAPI RunJob(void* Parameter) {
@@ -77,6 +88,7 @@ DWORD WINAPI RunJob(void* Parameter) {
   } catch (...) {
     job.failure = std::current_exception();
   }
+  job.ended = true;
   return 0;
 }
 
@@ -118,8 +130,8 @@ void backend::HoldWhile(const std::function<void()>& Work) {
     return;
   }
   win32::holding = true;
-  win32::HandleAllButInputUntilEnded(thread);
-  WaitForSingleObject(thread, INFINITE);
+  win32::HandleAllButInputUntilEnded(thread, job.ended);
+  WaitForSingleObject(thread, INFINITE);  // the work has ended: the thread is returning
   CloseHandle(thread);
   win32::holding = false;
   win32::Release();

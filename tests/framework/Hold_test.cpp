@@ -1,11 +1,14 @@
 // The hold that the tone runs in, on every back end: no framework code runs while it lasts and
 // what came meanwhile runs after it, screen readers' presses first and then the user's input in
 // the order it was made, while the window goes on painting and answering screen readers. Read
-// through each back end's probes, as the conformance test reads.
+// through each back end's probes, as the conformance test reads. And what the back ends' event
+// handling meets that throws stays inside it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -203,6 +206,34 @@ TEST_F(HoldTest, AFailureInTheWorkReachesTheCaller) {
   peer_probe::QueueAccessiblePress(*Form().Button1);
   peer_probe::HandleQueued();
   EXPECT_THAT(log_, ElementsAre("click Button1")) << "a click after a failed hold was kept";
+}
+
+// Not one of the framework's system colours: only a mistake in a program makes one.
+constexpr TColor kNoSystemColor = kSystemColorFlag | 0x7Fu;
+
+// A colour the back end cannot convert, met while it erases and paints a shown form and its
+// panel, is reported as an event handler's failure is, and the program goes on: nothing is
+// thrown out of a window procedure or a Qt event handler. Run in a child process, which a throw
+// that got out would end by std::terminate, not with 0.
+TEST_F(HoldTest, AColourThatCannotBeDrawnIsReportedAndTheProgramGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        try {
+          Form().SetColor(kNoSystemColor);
+        } catch (const Exception&) {
+          // A back end that converts the colour as it takes it refuses it to the caller too.
+        }
+        peer_probe::Capture(Form());
+        peer_probe::Capture(*Form().Panel1);
+        peer_probe::HandleQueued();
+        std::fputs("went on\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      ::testing::AllOf(::testing::HasSubstr("not one of the framework's system colours"),
+                       ::testing::HasSubstr("went on")));
 }
 
 }  // namespace
