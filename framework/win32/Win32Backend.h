@@ -82,6 +82,10 @@ LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARA
 // program, after the hold, from the message loop and in the order the messages came. The action
 // is dropped if Context is destroyed before then.
 void Deliver(HWND Context, std::function<void()> Action);
+// Deliver for a close request: one that comes during the hold can only have come from elsewhere
+// (the task bar, another program), since the close box and Alt+F4 are input held until after
+// it, and it runs after that input, not before it, so that a click made before it is not lost.
+void DeliverAfterInput(HWND Context, std::function<void()> Action);
 // The message that brings a kept action back to its window after the hold, with its serial
 // number, and what the window does with it.
 inline constexpr UINT kDeliveryMessage = WM_APP;

@@ -8,7 +8,10 @@
 // hold is over and are then handled by the message loop as they came. Every entry from a window
 // procedure into framework code goes through Deliver, which keeps it during the hold; afterwards
 // each is posted back to its window, in the order it came, and runs from the message loop once
-// the handler that started the hold has returned.
+// the handler that started the hold has returned. Windows takes posted messages before input, so
+// these run before the input held meanwhile, as sent messages would have. A close that came from
+// elsewhere (DeliverAfterInput) comes back with a timer's message instead, which Windows gives
+// only once no input waits: after the clicks and keys made before it.
 #include <atomic>
 #include <exception>
 #include <map>
@@ -23,11 +26,12 @@ namespace {
 struct Delivery {
   HWND context;
   std::function<void()> action;
+  bool after_input;
 };
 
 bool holding = false;
 std::vector<Delivery> held;
-// Kept deliveries posted back after the hold, by the serial number their message carries.
+// Kept deliveries sent back after the hold, by the serial number their message carries.
 std::map<WPARAM, Delivery> released;
 WPARAM next_serial = 0;
 
@@ -64,14 +68,33 @@ void HandleAllButInputUntilEnded(HANDLE Thread, const std::atomic<bool>& Ended) 
   if (quit) PostQuitMessage(static_cast<int>(exit_code));
 }
 
-// Posts the deliveries kept during the hold back to their windows, in order.
+void CALLBACK RunTimedDelivery(HWND Window, UINT /*Message*/, UINT_PTR Serial, DWORD /*Time*/) {
+  KillTimer(Window, Serial);
+  backend::Guarded([Serial] { RunDelivery(Serial); });
+}
+
+// Sends the deliveries kept during the hold back to their windows, in order: posted, or by a
+// timer where they are to come after the input that waits.
 void Release() {
   for (Delivery& delivery : std::exchange(held, {})) {
     const WPARAM serial = next_serial++;
     const HWND context = delivery.context;
+    const bool after_input = delivery.after_input;
     released.emplace(serial, std::move(delivery));
-    if (!PostMessageW(context, kDeliveryMessage, serial, 0)) released.erase(serial);
+    const bool sent = after_input
+                          ? SetTimer(context, serial, USER_TIMER_MINIMUM, RunTimedDelivery) != 0
+                          : PostMessageW(context, kDeliveryMessage, serial, 0) != FALSE;
+    if (!sent) released.erase(serial);
   }
+}
+
+// Runs the delivery at once, or keeps it while the program is held.
+void Pass(Delivery Kept) {
+  if (holding) {
+    held.push_back(std::move(Kept));
+    return;
+  }
+  backend::Guarded(Kept.action);
 }
 
 // The work, what it threw, and whether it has ended, for its thread.
@@ -95,11 +118,11 @@ DWORD WINAPI RunJob(void* Parameter) {
 }  // namespace
 
 void Deliver(HWND Context, std::function<void()> Action) {
-  if (holding) {
-    held.push_back({Context, std::move(Action)});
-    return;
-  }
-  backend::Guarded(Action);
+  Pass({Context, std::move(Action), false});
+}
+
+void DeliverAfterInput(HWND Context, std::function<void()> Action) {
+  Pass({Context, std::move(Action), true});
 }
 
 void RunDelivery(WPARAM Serial) {
@@ -108,7 +131,7 @@ void RunDelivery(WPARAM Serial) {
   Delivery delivery = std::move(found->second);
   released.erase(found);
   // Through the gate again: it may come while the next hold lasts.
-  Deliver(delivery.context, std::move(delivery.action));
+  Pass(std::move(delivery));
 }
 
 void ForgetDeliveries(HWND Context) {

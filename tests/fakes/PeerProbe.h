@@ -103,11 +103,13 @@ std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<
 //    user's close as the window system brings it (Alt+F4 on Windows, the window manager's
 //    request elsewhere);
 //  - what reaches a form from outside without being user input: a screen reader's press of a
-//    button.
+//    button, and a request to close the form from elsewhere (the task bar's Close on Windows;
+//    elsewhere the window manager brings it as it brings the user's).
 void QueueUserTab(const TForm& Form);
 void QueueUserClick(const TControl& Control);
 void QueueAccessiblePress(const TControl& Button);
 void QueueCloseRequest(const TForm& Form);
+void QueueCloseFromElsewhere(const TForm& Form);
 // Lets the back end's loop take what is queued, and what that queues in turn.
 void HandleQueued();
 // From another thread, while the back end holds the program: waits until its loop has taken

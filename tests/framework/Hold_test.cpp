@@ -137,14 +137,16 @@ struct MixedSequence {
 void UserClicksButton1(THoldForm& Form) { peer_probe::QueueUserClick(*Form.Button1); }
 void ReaderPressesButton2(THoldForm& Form) { peer_probe::QueueAccessiblePress(*Form.Button2); }
 void UserCloses(THoldForm& Form) { peer_probe::QueueCloseRequest(Form); }
+void ClosedFromElsewhere(THoldForm& Form) { peer_probe::QueueCloseFromElsewhere(Form); }
 
 class HoldOrderTest : public HoldTest, public ::testing::WithParamInterface<MixedSequence> {};
 
 // The user's own input keeps its order with the user's close: a click made before the close is
-// handled while the form is still shown. A screen reader's press is no user input: the back ends
-// handle it during the hold, as Windows handles the messages other programs send before the
-// input waiting in the queue, and what it runs comes first once the hold is over, before the
-// user's input, wherever it came among it.
+// handled while the form is still shown, also where the close comes from elsewhere (on Windows
+// the task bar's, which does not wait with the input). A screen reader's press is no user input:
+// the back ends handle it during the hold, as Windows handles the messages other programs send
+// before the input waiting in the queue, and what it runs comes first once the hold is over, before
+// the user's input, wherever it came among it.
 TEST_P(HoldOrderTest, RunsAfterTheHoldInTheDocumentedOrder) {
   for (const auto& arrive : GetParam().Arrivals) arrive(Form());
   Hold();
@@ -158,6 +160,10 @@ TEST_P(HoldOrderTest, RunsAfterTheHoldInTheDocumentedOrder) {
 INSTANTIATE_TEST_SUITE_P(MixedSequences, HoldOrderTest,
                          ::testing::Values(MixedSequence{"AClickThenTheUsersClose",
                                                          {UserClicksButton1, UserCloses},
+                                                         {"click Button1"},
+                                                         true},
+                                           MixedSequence{"AClickThenACloseFromElsewhere",
+                                                         {UserClicksButton1, ClosedFromElsewhere},
                                                          {"click Button1"},
                                                          true},
                                            MixedSequence{"AClickThenAReadersPress",

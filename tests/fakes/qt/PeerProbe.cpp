@@ -255,6 +255,9 @@ void QueueCloseRequest(const TForm& Form) {
   QWindowSystemInterface::handleCloseEvent<Queued>(WindowOf(Form));
 }
 
+// The window manager, or the compositor, asks for every close alike.
+void QueueCloseFromElsewhere(const TForm& Form) { QueueCloseRequest(Form); }
+
 void HandleQueued() {
   // Longer than the 100 ms in which an accessible press lets the button go.
   QDeadlineTimer deadline(300);

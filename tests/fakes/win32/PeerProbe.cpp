@@ -258,6 +258,11 @@ void QueueCloseRequest(const TForm& /*Form*/) {
               KeyInput(VK_MENU, KEYEVENTF_KEYUP)});
 }
 
+void QueueCloseFromElsewhere(const TForm& Form) {
+  // What the task bar's Close posts.
+  PostMessageW(Window(Form), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 void HandleQueued() {
   // A timer's message comes after every other one, input included: the loop ends once it has
   // taken all that was queued before, and what that posted.
