@@ -218,9 +218,10 @@ TEST_F(HoldTest, AFailureInTheWorkReachesTheCaller) {
 constexpr TColor kNoSystemColor = kSystemColorFlag | 0x7Fu;
 
 // A colour the back end cannot convert, met while it erases and paints a shown form and its
-// panel, is reported as an event handler's failure is, and the program goes on: nothing is
-// thrown out of a window procedure or a Qt event handler. Run in a child process, which a throw
-// that got out would end by std::terminate, not with 0.
+// panel, is reported as an event
+// handler's failure is, and the program goes on: nothing is thrown out of a window procedure or a
+// Qt event handler. Run in a child process, which a throw that got out would end by std::terminate,
+// not with 0.
 TEST_F(HoldTest, AColourThatCannotBeDrawnIsReportedAndTheProgramGoesOn) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
