@@ -46,7 +46,7 @@ constexpr DWORD kPollMs = 10;
 void HandleAllButInputUntilEnded(HANDLE Thread, const std::atomic<bool>& Ended) {
   bool quit = false;
   WPARAM exit_code = 0;
-  for (;;) {
+  const auto handle_waiting = [&quit, &exit_code] {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | (kAllButInput << 16))) {
       if (message.message == WM_QUIT) {
@@ -56,7 +56,13 @@ void HandleAllButInputUntilEnded(HANDLE Thread, const std::atomic<bool>& Ended) 
       }
       DispatchMessageW(&message);
     }
-    const DWORD woken = MsgWaitForMultipleObjectsEx(1, &Thread, INFINITE, kAllButInput, 0);
+  };
+  for (;;) {
+    handle_waiting();
+    // Woken by messages that wait, not only by new ones: PeekMessageW may stop after a sent
+    // message with posted ones left.
+    const DWORD woken =
+        MsgWaitForMultipleObjectsEx(1, &Thread, INFINITE, kAllButInput, MWMO_INPUTAVAILABLE);
     if (woken == WAIT_OBJECT_0) break;  // the thread ended
     if (woken == WAIT_FAILED) {
       // Waiting for the thread alone would leave the window unpainted and screen readers
@@ -65,6 +71,9 @@ void HandleAllButInputUntilEnded(HANDLE Thread, const std::atomic<bool>& Ended) 
       Sleep(kPollMs);
     }
   }
+  // What was posted before the work ended is taken inside the hold too, so that it keeps its
+  // place before what the hold kept.
+  while (HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE)) != 0) handle_waiting();
   if (quit) PostQuitMessage(static_cast<int>(exit_code));
 }
 
