@@ -31,9 +31,10 @@ struct Delivery {
 
 bool holding = false;
 std::vector<Delivery> held;
-// Kept deliveries sent back after the hold, by the serial number their message carries.
+// Kept deliveries sent back after the hold, by the serial number their message carries. A
+// timer's number is never 0.
 std::map<WPARAM, Delivery> released;
-WPARAM next_serial = 0;
+WPARAM next_serial = 1;
 
 // Everything but user input: sent and posted messages (timers among them) and painting.
 constexpr UINT kAllButInput = QS_SENDMESSAGE | QS_POSTMESSAGE | QS_TIMER | QS_HOTKEY | QS_PAINT;
