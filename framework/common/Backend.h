@@ -74,9 +74,12 @@ void RunMessageLoop();
 void QuitMessageLoop();
 // Runs Work, which takes long (the tone), and returns when it has ended, holding the program
 // meanwhile: no framework code runs for what happens during the hold. User input, close requests
-// and timers that would run it wait and are handled after it, in the order they came. A back end
-// that can runs Work on a thread of its own and goes on painting the window and answering screen
-// readers during the hold; Work must then touch nothing but itself. Not called re-entrantly.
+// and timers that would run it wait and are handled after it: what the back end kept while the
+// toolkit held the user's input (screen readers' actions, the system's messages) first, in the
+// order it came, then the user's input, the user's close among it, in the order it was made (a
+// close from elsewhere no earlier than the input made before it). A back end that can runs Work on
+// a thread of its own and goes on painting the window and answering screen readers during the hold;
+// Work must then touch nothing but itself. Not called re-entrantly.
 void HoldWhile(const std::function<void()>& Work);
 // Releases what InitializePlatform took; the forms are gone by then.
 void FinalizePlatform();

@@ -5,7 +5,9 @@
 // queued until the hold ends. What else arrives is handled by Qt as usual (painting, the
 // accessibility bus, the window system), and every event of ours that would run framework code
 // goes through Deliver, which keeps it until after the hold; then each runs from the main loop,
-// once the handler that started the hold has returned, in the order it came.
+// once the handler that started the hold has returned, in the order it came. They are posted
+// events, which the loop sends before the window system's events: so they come before the user
+// input Qt kept queued (the window system's close among it), as on Windows.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>

@@ -57,8 +57,9 @@
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
 // before the window is destroyed. Every call from a window procedure into framework code goes
-// through Deliver (and so through backend::Guarded, so no exception leaves a window procedure),
-// but painting: it only reads the controls, and must go on during the hold.
+// through Deliver (and so through backend::Guarded), but painting and erasing: they only read
+// the controls, and must go on during the hold. Dispatch runs each window procedure's whole
+// handling through backend::Guarded too, so that no exception leaves one.
 #pragma once
 
 #include <windows.h>
@@ -84,6 +85,10 @@ LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARA
 // program, after the hold, from the message loop and in the order the messages came. The action
 // is dropped if Context is destroyed before then.
 void Deliver(HWND Context, std::function<void()> Action);
+// Deliver for a close request: one that comes during the hold can only have come from elsewhere
+// (the task bar, another program), since the close box and Alt+F4 are input held until after
+// it, and it runs after that input, not before it, so that a click made before it is not lost.
+void DeliverAfterInput(HWND Context, std::function<void()> Action);
 // The message that brings a kept action back to its window after the hold, with its serial
 // number, and what the window does with it.
 inline constexpr UINT kDeliveryMessage = WM_APP;
@@ -142,16 +147,32 @@ TPeer* PeerOf(HWND Window, UINT Message, LPARAM LParam) {
 }
 
 // The body of a peer class's window procedure: an action kept during the hold runs, any other
-// message goes to the window's peer, or to DefWindowProcW while there is none.
+// message goes to the window's peer, or to DefWindowProcW while there is none. Whatever the
+// handling throws (a colour that cannot be converted while erasing, memory running out) is
+// reported as an event handler's failure is, and the message counts as handled: an exception
+// that left the window procedure would unwind through the system's frames.
 template <class TPeer>
-LRESULT Dispatch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-  if (Message == kDeliveryMessage) {
-    RunDelivery(WParam);
-    return 0;
-  }
-  TPeer* peer = PeerOf<TPeer>(Window, Message, LParam);
-  if (peer == nullptr) return DefWindowProcW(Window, Message, WParam, LParam);
-  return peer->HandleMessage(Message, WParam, LParam);
+LRESULT Dispatch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) noexcept {
+  struct Handling {
+    HWND window;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    LRESULT result;
+  } handling{Window, Message, WParam, LParam, 0};
+  // One pointer captured, which std::function keeps without allocating.
+  backend::Guarded([&handling] {
+    if (handling.message == kDeliveryMessage) {
+      RunDelivery(handling.wparam);
+      return;
+    }
+    TPeer* peer = PeerOf<TPeer>(handling.window, handling.message, handling.lparam);
+    handling.result =
+        peer == nullptr
+            ? DefWindowProcW(handling.window, handling.message, handling.wparam, handling.lparam)
+            : peer->HandleMessage(handling.message, handling.wparam, handling.lparam);
+  });
+  return handling.result;
 }
 
 // A native window owned by a peer: destroyed with it, after its procedure has let go of it.

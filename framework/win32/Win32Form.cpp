@@ -163,9 +163,9 @@ LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
     }
 
     case WM_CLOSE:
-      // The close box, the system menu's Close and Alt+F4: hide, and end the loop for the main
-      // form. The window itself goes when the form object does.
-      Deliver(window, [this] { form_.Close(); });
+      // The close box, the system menu's Close, Alt+F4 and the task bar's Close: hide, and end
+      // the loop for the main form. The window itself goes when the form object does.
+      DeliverAfterInput(window, [this] { form_.Close(); });
       return 0;
 
     case WM_COMMAND:

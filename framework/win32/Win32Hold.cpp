@@ -8,7 +8,11 @@
 // hold is over and are then handled by the message loop as they came. Every entry from a window
 // procedure into framework code goes through Deliver, which keeps it during the hold; afterwards
 // each is posted back to its window, in the order it came, and runs from the message loop once
-// the handler that started the hold has returned.
+// the handler that started the hold has returned. Windows takes posted messages before input, so
+// these run before the input held meanwhile, as sent messages would have. A close that came from
+// elsewhere (DeliverAfterInput) comes back with a timer's message instead, which Windows gives
+// only once no input waits: after the clicks and keys made before it.
+#include <atomic>
 #include <exception>
 #include <map>
 #include <utility>
@@ -22,23 +26,28 @@ namespace {
 struct Delivery {
   HWND context;
   std::function<void()> action;
+  bool after_input;
 };
 
 bool holding = false;
 std::vector<Delivery> held;
-// Kept deliveries posted back after the hold, by the serial number their message carries.
+// Kept deliveries sent back after the hold, by the serial number their message carries. A
+// timer's number is never 0.
 std::map<WPARAM, Delivery> released;
-WPARAM next_serial = 0;
+WPARAM next_serial = 1;
 
 // Everything but user input: sent and posted messages (timers among them) and painting.
 constexpr UINT kAllButInput = QS_SENDMESSAGE | QS_POSTMESSAGE | QS_TIMER | QS_HOTKEY | QS_PAINT;
 
-// Handles what is not user input until Thread has ended. A quit request met on the way is
-// handed back to the message loop afterwards.
-void HandleAllButInputUntilEnded(HANDLE Thread) {
+// How often the queue is looked at where the wait for the thread and the messages fails.
+constexpr DWORD kPollMs = 10;
+
+// Handles what is not user input until the work on Thread has ended, which it tells by Ended. A
+// quit request met on the way is handed back to the message loop afterwards.
+void HandleAllButInputUntilEnded(HANDLE Thread, const std::atomic<bool>& Ended) {
   bool quit = false;
   WPARAM exit_code = 0;
-  for (;;) {
+  const auto handle_waiting = [&quit, &exit_code] {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | (kAllButInput << 16))) {
       if (message.message == WM_QUIT) {
@@ -48,26 +57,61 @@ void HandleAllButInputUntilEnded(HANDLE Thread) {
       }
       DispatchMessageW(&message);
     }
-    const DWORD woken = MsgWaitForMultipleObjectsEx(1, &Thread, INFINITE, kAllButInput, 0);
-    if (woken != WAIT_OBJECT_0 + 1) break;  // the thread ended (or the wait failed)
+  };
+  for (;;) {
+    handle_waiting();
+    // Woken by messages that wait, not only by new ones: PeekMessageW may stop after a sent
+    // message with posted ones left.
+    const DWORD woken =
+        MsgWaitForMultipleObjectsEx(1, &Thread, INFINITE, kAllButInput, MWMO_INPUTAVAILABLE);
+    if (woken == WAIT_OBJECT_0) break;  // the thread ended
+    if (woken == WAIT_FAILED) {
+      // Waiting for the thread alone would leave the window unpainted and screen readers
+      // unanswered until the work ends: the queue is looked at again every few milliseconds.
+      if (Ended) break;
+      Sleep(kPollMs);
+    }
   }
+  // What was posted before the work ended is taken inside the hold too, so that it keeps its
+  // place before what the hold kept.
+  while (HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE)) != 0) handle_waiting();
   if (quit) PostQuitMessage(static_cast<int>(exit_code));
 }
 
-// Posts the deliveries kept during the hold back to their windows, in order.
+void CALLBACK RunTimedDelivery(HWND Window, UINT /*Message*/, UINT_PTR Serial, DWORD /*Time*/) {
+  KillTimer(Window, Serial);
+  backend::Guarded([Serial] { RunDelivery(Serial); });
+}
+
+// Sends the deliveries kept during the hold back to their windows, in order: posted, or by a
+// timer where they are to come after the input that waits.
 void Release() {
   for (Delivery& delivery : std::exchange(held, {})) {
     const WPARAM serial = next_serial++;
     const HWND context = delivery.context;
+    const bool after_input = delivery.after_input;
     released.emplace(serial, std::move(delivery));
-    if (!PostMessageW(context, kDeliveryMessage, serial, 0)) released.erase(serial);
+    const bool sent = after_input
+                          ? SetTimer(context, serial, USER_TIMER_MINIMUM, RunTimedDelivery) != 0
+                          : PostMessageW(context, kDeliveryMessage, serial, 0) != FALSE;
+    if (!sent) released.erase(serial);
   }
 }
 
-// The work and what it threw, for its thread.
+// Runs the delivery at once, or keeps it while the program is held.
+void Pass(Delivery Kept) {
+  if (holding) {
+    held.push_back(std::move(Kept));
+    return;
+  }
+  backend::Guarded(Kept.action);
+}
+
+// The work, what it threw, and whether it has ended, for its thread.
 struct Job {
   const std::function<void()>& work;
   std::exception_ptr failure;
+  std::atomic<bool> ended{false};
 };
 
 DWORD WINAPI RunJob(void* Parameter) {
@@ -77,17 +121,18 @@ DWORD WINAPI RunJob(void* Parameter) {
   } catch (...) {
     job.failure = std::current_exception();
   }
+  job.ended = true;
   return 0;
 }
 
 }  // namespace
 
 void Deliver(HWND Context, std::function<void()> Action) {
-  if (holding) {
-    held.push_back({Context, std::move(Action)});
-    return;
-  }
-  backend::Guarded(Action);
+  Pass({Context, std::move(Action), false});
+}
+
+void DeliverAfterInput(HWND Context, std::function<void()> Action) {
+  Pass({Context, std::move(Action), true});
 }
 
 void RunDelivery(WPARAM Serial) {
@@ -96,7 +141,7 @@ void RunDelivery(WPARAM Serial) {
   Delivery delivery = std::move(found->second);
   released.erase(found);
   // Through the gate again: it may come while the next hold lasts.
-  Deliver(delivery.context, std::move(delivery.action));
+  Pass(std::move(delivery));
 }
 
 void ForgetDeliveries(HWND Context) {
@@ -118,8 +163,8 @@ void backend::HoldWhile(const std::function<void()>& Work) {
     return;
   }
   win32::holding = true;
-  win32::HandleAllButInputUntilEnded(thread);
-  WaitForSingleObject(thread, INFINITE);
+  win32::HandleAllButInputUntilEnded(thread, job.ended);
+  WaitForSingleObject(thread, INFINITE);  // the work has ended: the thread is returning
   CloseHandle(thread);
   win32::holding = false;
   win32::Release();

@@ -125,15 +125,23 @@ std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<
 // What comes to a form while the back end holds the program (Backend.h's HoldWhile). Each is
 // queued for the back end, which takes it when its loop next turns:
 //  - input as the user makes it, through the window system: Tab pressed and released on the
-//    focused control, and a click of the left mouse button in the middle of a control;
+//    focused control, a click of the left mouse button in the middle of a control, and the
+//    user's close as the window system brings it (Alt+F4 on Windows, the window manager's
+//    request elsewhere);
 //  - what reaches a form from outside without being user input: a screen reader's press of a
-//    button, and the window system's request to close the form.
+//    button, and a request to close the form from elsewhere (the task bar's Close on Windows;
+//    elsewhere the window manager brings it as it brings the user's).
 void QueueUserTab(const TForm& Form);
 void QueueUserClick(const TControl& Control);
 void QueueAccessiblePress(const TControl& Button);
 void QueueCloseRequest(const TForm& Form);
+void QueueCloseFromElsewhere(const TForm& Form);
 // Lets the back end's loop take what is queued, and what that queues in turn.
 void HandleQueued();
+// From another thread, while the back end holds the program: waits until its loop has taken
+// what was queued for the form before, as far as the loop takes anything during the hold (a
+// screen reader's press as far as the click it makes); false where that takes over TimeoutMs.
+bool AwaitTaken(const TForm& Form, int TimeoutMs);
 // A screen reader's question for the control's text, put as a reader in another process puts
 // it, for the control's thread to answer: the text, or nothing where that thread gives no answer
 // within TimeoutMs. Callable from any thread.

@@ -2,15 +2,28 @@
 // device pixels: Qt's device-independent ones times the device pixel ratio.
 #include "PeerProbe.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
 #include "Backend.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include <qpa/qwindowsysteminterface.h>
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -210,10 +223,59 @@ QWindow* WindowOf(const TControl& Control) { return Widget(Control)->window()->w
 
 using Queued = QWindowSystemInterface::AsynchronousDelivery;
 
+// On X11 the user's click and close go in as the X server brings them, so that they reach Qt
+// through its X connection, as a user's do: the click through the server's test extension
+// (xdotool), the close as the window manager's WM_DELETE_WINDOW message.
+bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Runs xdotool with the arguments, and returns once the server has what it sent.
+void RunXdotool(std::vector<std::string> Arguments) {
+  Arguments.insert(Arguments.begin(), "xdotool");
+  std::vector<char*> argv;
+  for (std::string& argument : Arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  int status = 0;
+  if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0 ||
+      waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("xdotool did not put the input in");
+}
+
+xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      Connection, xcb_intern_atom(Connection, 0, static_cast<uint16_t>(std::strlen(Name)), Name),
+      nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// Asks the window to close as a window manager does, from a connection of its own.
+void SendDeleteWindow(xcb_window_t Window) {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    throw std::runtime_error("no X connection for the window manager's close");
+  }
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = Window;
+  message.type = Atom(connection, "WM_PROTOCOLS");
+  message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection, 0, Window, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&message));
+  // A round trip: the server has sent the message on before the connection goes.
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  xcb_disconnect(connection);
+}
+
 }  // namespace
 
-// Input and requests go in as the platform plugins give them to Qt: through its window system
-// interface, asynchronously, to be taken from the queue by the event loop.
+// Input and requests go in as the platform plugins give them to Qt: on X11 through the X
+// server, elsewhere through Qt's window system interface, asynchronously, to be taken from the
+// queue by the event loop.
 void QueueUserTab(const TForm& Form) {
   for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
     QWindowSystemInterface::handleKeyEvent<Queued>(WindowOf(Form), type, Qt::Key_Tab,
@@ -222,6 +284,11 @@ void QueueUserTab(const TForm& Form) {
 
 void QueueUserClick(const TControl& Control) {
   const QWidget* widget = Widget(Control);
+  if (OnX11()) {
+    const QPoint at = widget->mapToGlobal(widget->rect().center()) * Ratio(widget);
+    RunXdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+    return;
+  }
   const QPointF local = widget->mapTo(widget->window(), widget->rect().center());
   const QPointF global = widget->mapToGlobal(widget->rect().center());
   QWindow* window = WindowOf(Control);
@@ -231,10 +298,25 @@ void QueueUserClick(const TControl& Control) {
                                                    Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
+namespace {
+
+// Accessible presses queued whose click has not come yet: Qt shows the button pushed for 100 ms
+// before it clicks.
+std::atomic<int> presses_pending{0};
+
+}  // namespace
+
 void QueueAccessiblePress(const TControl& Button) {
   // As the accessibility bus's request is handled: in the event loop, through the button's
   // accessible press action.
   QWidget* widget = const_cast<QWidget*>(Widget(Button));
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    ++presses_pending;
+    // Connected after the back end's own connection, so it runs once the back end has the click.
+    QObject::connect(
+        button, &QAbstractButton::clicked, button, [] { --presses_pending; },
+        Qt::SingleShotConnection);
+  }
   QMetaObject::invokeMethod(
       widget,
       [widget] {
@@ -246,13 +328,34 @@ void QueueAccessiblePress(const TControl& Button) {
 }
 
 void QueueCloseRequest(const TForm& Form) {
+  if (OnX11()) {
+    SendDeleteWindow(static_cast<xcb_window_t>(Widget(Form)->winId()));
+    return;
+  }
   QWindowSystemInterface::handleCloseEvent<Queued>(WindowOf(Form));
 }
+
+// The window manager, or the compositor, asks for every close alike.
+void QueueCloseFromElsewhere(const TForm& Form) { QueueCloseRequest(Form); }
 
 void HandleQueued() {
   // Longer than the 100 ms in which an accessible press lets the button go.
   QDeadlineTimer deadline(300);
   while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool AwaitTaken(const TForm& Form, int TimeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  while (presses_pending > 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // The loop takes posted events in the order they came: a question put now is answered once it
+  // has taken all that came before it.
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return AskText(Form, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)))
+      .has_value();
 }
 
 std::optional<std::string> AskText(const TControl& Control, int TimeoutMs) {

@@ -270,13 +270,31 @@ void QueueAccessiblePress(const TControl& Button) {
   PostMessageW(Window(Button), BM_CLICK, 0, 0);
 }
 
-void QueueCloseRequest(const TForm& Form) { PostMessageW(Window(Form), WM_CLOSE, 0, 0); }
+void QueueCloseRequest(const TForm& /*Form*/) {
+  // The user's close is input: Alt+F4, which the window's default handling turns into Close.
+  SendInputs({KeyInput(VK_MENU, 0), KeyInput(VK_F4, 0), KeyInput(VK_F4, KEYEVENTF_KEYUP),
+              KeyInput(VK_MENU, KEYEVENTF_KEYUP)});
+}
+
+void QueueCloseFromElsewhere(const TForm& Form) {
+  // What the task bar's Close posts.
+  PostMessageW(Window(Form), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
 
 void HandleQueued() {
   // A timer's message comes after every other one, input included: the loop ends once it has
   // taken all that was queued before, and what that posted.
   SetTimer(nullptr, 0, 100, LeaveTheLoop);
   backend::RunMessageLoop();
+}
+
+bool AwaitTaken(const TForm& Form, int TimeoutMs) {
+  // The hold's loop dispatches every posted message before it waits, and answers a message
+  // sent now as soon as it looks at its queue: once answered, what was posted before has been
+  // dispatched, or is dispatched before the hold can end.
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(Window(Form), WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(TimeoutMs),
+                             &result) != 0;
 }
 
 std::optional<std::string> AskText(const TControl& Control, int TimeoutMs) {
