@@ -1,6 +1,9 @@
 // The system's reason for a failed Windows call, from its message table (FormatMessageW).
 #include "SystemError.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace windows {
 
 std::string SystemReason(DWORD Error) {
@@ -25,7 +28,10 @@ std::string SystemReason(DWORD Error) {
     reason.resize(static_cast<size_t>(bytes));
     WideCharToMultiByte(CP_UTF8, 0, text, size, reason.data(), bytes, nullptr, nullptr);
   } else {
-    reason = "error " + std::to_string(Error);
+    // DWORD is as wide as unsigned here.
+    char digits[16];
+    char* end = std::to_chars(digits, std::end(digits), static_cast<unsigned>(Error)).ptr;
+    reason.assign("error ").append(digits, end);
   }
   LocalFree(text);
   return reason;
