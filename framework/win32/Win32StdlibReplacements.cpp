@@ -31,8 +31,9 @@ void __verbose_terminate_handler() { backend::ReportTermination(); }
 
 namespace {
 
-// The library's message pattern with its arguments in place. Any other conversion stays as
-// written, so that a pattern of a later library shows up in the message rather than misread.
+// The library's message pattern with its arguments in place. Any other conversion is left as
+// written, its argument unread, so that a pattern a later library brings shows in the message
+// where this needs to learn it.
 std::string LibraryMessage(const char* Pattern, va_list Arguments) {
   std::string message;
   for (const char* at = Pattern; *at != '\0'; ++at) {

@@ -66,12 +66,14 @@ show_difference() {
   echo "$(cmp -l "$work/first/$1" "$work/second-build/$1" | wc -l) bytes differ" >&2
 }
 
+compared=
 differing=
-for pattern in $artefacts; do
-  set -- "$work"/first/$pattern
-  name=$(basename "$1")
-  [ -f "$work/first/$name" ] && [ -f "$work/second-build/$name" ] || fail "the builds made no $pattern"
+# Each pattern is matched in the first build's folder.
+cd "$work/first"
+for name in $artefacts; do
+  [ -f "$name" ] && [ -f "$work/second-build/$name" ] || fail "the builds made no $name"
   (cd "$work" && sha256sum "first/$name" "second-build/$name")
+  compared="$compared $name"
   if ! cmp -s "$work/first/$name" "$work/second-build/$name"; then
     echo "$name differs:" >&2
     show_difference "$name"
@@ -79,4 +81,4 @@ for pattern in $artefacts; do
   fi
 done
 [ -z "$differing" ] || fail "the two builds gave different$differing"
-echo "the two builds gave the same$(printf ' %s' $artefacts)"
+echo "the two builds gave the same$compared"
