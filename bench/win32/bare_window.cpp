@@ -1,4 +1,6 @@
-// A bare Win32 window with the stopwatch's three controls: the yardstick for its start-up.
+// The floor for the stopwatch's start-up: a bare Win32 window with its three controls, their font
+// and the same common controls 6 manifest, and nothing else (no icon, no version information, no
+// form definition to read).
 #include <windows.h>
 
 #include <commctrl.h>

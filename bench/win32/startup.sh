@@ -1,7 +1,7 @@
 #!/bin/sh
 # Start-up benchmark of the Windows executable under Wine: its size, and the median time from
-# launch to a visible window against a bare Win32 window with the same three controls, and the
-# goals of bench/startup-goals.txt.
+# launch to a visible window against the floor, a bare Win32 window with the same three controls
+# and manifest and nothing else (bare_window.cpp), and the goals of bench/startup-goals.txt.
 #
 # Usage: bench/win32/startup.sh startup_timer.exe SimpleStopwatch.exe bare_window.exe [runs]
 set -eu
@@ -14,5 +14,5 @@ goal() {
 }
 size_goal=$(goal windows-exe-bytes)
 ratio_goal=$(goal windows-visible-ratio)
-"$here/../../cmake/wine-run.sh" "$1" "${4:-21}" "$2" "$3"
+"$here/../../cmake/wine-run.sh" "$1" "${4:-61}" "$2" "$3"
 echo "goals: size <= $size_goal bytes, ratio <= $ratio_goal"

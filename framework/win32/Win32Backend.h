@@ -28,7 +28,8 @@
 //  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again ("." for an absurd
 //    decimal separator).
 //  - Resources (RT_RCDATA), executable title, error reports (on stderr after the program's
-//    message prefix, or in a message box titled by Application->Title).
+//    message prefix, or in a message box titled by Application->Title); where a Win32 call
+//    failed, the sentence ends with the system's reason (SystemError.h).
 //  - System colours: each TSystemColor read from its own COLOR_* element by GetSysColor.
 //  - DPI: the form and its controls laid out at the form's DPI (Win32Dpi.h), places, sizes,
 //    font heights and the panel's edges scaled from the definition's 96; WM_DPICHANGED takes

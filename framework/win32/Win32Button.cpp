@@ -1,6 +1,7 @@
 // The Win32 button: the system push button, whose click WM_COMMAND names by its control ID.
 #include <map>
 
+#include "SystemError.h"
 #include "Win32Backend.h"
 
 namespace win32 {
@@ -30,13 +31,15 @@ int NewButtonId(TButton& Button) {
 class ButtonWindow : public backend::ControlPeer {
  public:
   explicit ButtonWindow(TButton& Button) : button_(Button), id_(NewButtonId(Button)) {
+    SetLastError(0);
     window_.Attach(CreateWindowExW(
         0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
         ParentWindow(Button), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
         GetModuleHandleW(nullptr), nullptr));
     if (window_.Get() == nullptr) {
+      const DWORD error = GetLastError();
       ButtonIds().erase(id_);
-      throw EPlatformError("A button could not be created.");
+      throw EPlatformError(windows::WithSystemReason("A button could not be created.", error));
     }
   }
   ~ButtonWindow() override { ButtonIds().erase(id_); }

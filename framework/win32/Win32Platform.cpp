@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "Scaling.h"
+#include "SystemError.h"
 #include "Win32Dpi.h"
 
 #include "DecimalSeparator.h"
@@ -47,12 +48,14 @@ OwnedWindow::~OwnedWindow() {
 
 void OwnedWindow::Create(DWORD ExStyle, const wchar_t* ClassName, DWORD Style, HWND Parent,
                          void* Peer, const char* Failure) {
-  // CW_USEDEFAULT lets Windows place a top-level window; a child window takes it as zero.
+  // CW_USEDEFAULT lets Windows place a top-level window; a child window takes it as zero. The
+  // error is cleared first: where a window was refused by its own procedure, none is recorded.
+  SetLastError(0);
   window_ =
       CreateWindowExW(ExStyle, ClassName, L"", Style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, Parent, nullptr, GetModuleHandleW(nullptr), Peer);
   // Null also where a window was made and torn down again during creation.
-  if (window_ == nullptr) throw EPlatformError(Failure);
+  if (window_ == nullptr) throw EPlatformError(windows::WithSystemReason(Failure, GetLastError()));
 }
 
 HWND ParentWindow(const TControl& Control) {
@@ -100,6 +103,7 @@ void InitializePlatform() {
   form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   form.lpszClassName = win32::kFormClass;
   win32::form_class = RegisterClassExW(&form);
+  DWORD error = win32::form_class == 0 ? GetLastError() : 0;
 
   WNDCLASSEXW panel{};
   panel.cbSize = sizeof(panel);
@@ -109,9 +113,11 @@ void InitializePlatform() {
   panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   panel.lpszClassName = win32::kPanelClass;
   win32::panel_class = RegisterClassExW(&panel);
+  if (win32::panel_class == 0 && error == 0) error = GetLastError();
 
   if (win32::form_class == 0 || win32::panel_class == 0)
-    throw EPlatformError("The program's window classes could not be registered with Windows.");
+    throw EPlatformError(windows::WithSystemReason(
+        "The program's window classes could not be registered with Windows.", error));
 }
 
 void RunMessageLoop() {

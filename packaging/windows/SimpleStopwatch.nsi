@@ -113,6 +113,9 @@ Section
   ; The program may have been started while the pages were shown.
   Call WaitUntilClosed
   SetOutPath "$INSTDIR"
+  ; The files' times stay out of the installer, which is then the same from every build of the
+  ; same sources: installed, they carry the time of the install.
+  SetDateSave off
   File "/oname=SimpleStopwatch.exe" "${EXE}"
   File "/oname=README.md" "${README}"
   File "/oname=LICENSE" "${LICENSE}"

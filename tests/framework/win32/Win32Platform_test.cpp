@@ -7,7 +7,9 @@
 #include <string>
 
 #include "Backend.h"
+#include "Framework.h"
 #include "Identity.h"
+#include "SystemError.h"
 
 namespace {
 
@@ -27,6 +29,27 @@ TEST(Win32Platform, MissingResourceGivesNothing) {
   EXPECT_TRUE(backend::FindResourceData("TFORM2").empty());
   // MAINICON is there, but as an icon group: not a data resource.
   EXPECT_TRUE(backend::FindResourceData("MAINICON").empty());
+}
+
+// A Win32 call that fails is reported with the system's own reason: here the form's class, which
+// another part of the process registered first.
+TEST(Win32Platform, AFailedCallIsReportedWithTheSystemsReason) {
+  WNDCLASSEXW taken{};
+  taken.cbSize = sizeof(taken);
+  taken.lpfnWndProc = DefWindowProcW;
+  taken.hInstance = GetModuleHandleW(nullptr);
+  taken.lpszClassName = L"TForm";
+  ASSERT_NE(RegisterClassExW(&taken), 0);
+  std::string message;
+  try {
+    backend::InitializePlatform();
+  } catch (const EPlatformError& e) {
+    message = e.what();
+  }
+  backend::FinalizePlatform();
+  UnregisterClassW(L"TForm", GetModuleHandleW(nullptr));
+  EXPECT_EQ(message, "The program's window classes could not be registered with Windows: " +
+                         windows::SystemReason(ERROR_CLASS_ALREADY_EXISTS) + ".");
 }
 
 TEST(Win32Platform, ErrorsGoToAnAttachedErrorOutputInsteadOfAMessageBox) {

@@ -63,6 +63,44 @@ void LibraryErrorsAreFrameworkErrorsWithTheLibrarysMessage() {
   Check(bad_alloc, "asking for more than memory can hold gives std::bad_alloc");
 }
 
+// The range checks' patterns put together without the C library's printf: each conversion the
+// library's patterns use, the largest size, a message longer than any fixed buffer, and a
+// conversion no pattern of the library has, which stays as written.
+void RangeMessagesAreFilledIn() {
+  const std::string long_name(300, 'x');
+  struct Case {
+    const char* expected;
+    void (*fail)(const std::string&);
+  };
+  const Case cases[] = {
+      {"at: 7 of 3",
+       [](const std::string&) {
+         std::__throw_out_of_range_fmt("%s: %zu of %zu", "at", std::size_t{7}, std::size_t{3});
+       }},
+      {"4294967295 is 100%",
+       [](const std::string&) {
+         std::__throw_out_of_range_fmt("%zu is 100%%", std::size_t{4294967295U});
+       }},
+      // Not a literal, which the compiler would check against the arguments.
+      {"%d and %",
+       [](const std::string&) {
+         const std::string other = "%d and %";
+         std::__throw_out_of_range_fmt(other.c_str());
+       }},
+      {nullptr,
+       [](const std::string& name) { std::__throw_out_of_range_fmt("%s!", name.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    const std::string expected = c.expected != nullptr ? c.expected : long_name + "!";
+    try {
+      c.fail(long_name);
+      Check(false, expected.c_str(), "nothing was thrown");
+    } catch (const Exception& e) {
+      Check(e.what() == expected, expected.c_str(), std::string("got: ") + e.what());
+    }
+  }
+}
+
 // Throws through a boundary that lets nothing pass.
 void ThrowThroughNoexcept(void (*action)()) noexcept { action(); }
 
@@ -110,6 +148,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "terminate") == 0)
     ThrowThroughNoexcept([] { throw Exception("boom"); });
   LibraryErrorsAreFrameworkErrorsWithTheLibrarysMessage();
+  RangeMessagesAreFilledIn();
   TheDefaultTerminateHandlerReportsInOneLine();
   std::printf("%s\n", failures == 0 ? "all passed" : "some failed");
   return failures == 0 ? 0 : 1;
