@@ -455,8 +455,36 @@ TEST(FormLoaderTest, RejectsDefinitionsItCannotLoadNamingTheLineAndTheProblem) {
   }
 }
 
+// Owned by a component, records that component's destruction by its name: a component destroys
+// what it owns, so the record shows that the owner went too.
+class DestructionRecorder : public TComponent {
+ public:
+  DestructionRecorder(TComponent* owner, std::string name, std::vector<std::string>& destroyed)
+      : TComponent(owner), destroyed_(destroyed) {
+    Name = std::move(name);
+  }
+  ~DestructionRecorder() override { destroyed_.push_back(Name); }
+  DestructionRecorder(const DestructionRecorder&) = delete;
+  DestructionRecorder& operator=(const DestructionRecorder&) = delete;
+
+ private:
+  std::vector<std::string>& destroyed_;
+};
+
+// Gives the form and each of its controls a recorder, and returns the names they record by.
+std::vector<std::string> RecordDestruction(TForm& form, std::vector<std::string>& destroyed) {
+  std::vector<std::string> names;
+  for (TControl* control : form.Controls()) {
+    names.push_back("control " + control->Name);
+    new DestructionRecorder(control, names.back(), destroyed);
+  }
+  names.emplace_back("the form");
+  new DestructionRecorder(&form, names.back(), destroyed);
+  return names;
+}
+
 // After a failed load the form owns every control made so far, its fields point only at those,
-// and it can be destroyed (run under the address sanitizer, that shows nothing leaks or dangles).
+// and destroying it destroys them all.
 TEST(FormLoaderTest, AFailedLoadLeavesTheFormWhole) {
   const std::string whole = kDialogDefinition;
   const std::string cases[] = {
@@ -484,7 +512,10 @@ TEST(FormLoaderTest, AFailedLoadLeavesTheFormWhole) {
         EXPECT_THAT(owned, testing::Contains(field));
       }
     }
+    std::vector<std::string> destroyed;
+    const std::vector<std::string> recorded = RecordDestruction(*form, destroyed);
     form.reset();
+    EXPECT_THAT(destroyed, testing::UnorderedElementsAreArray(recorded));
   }
 }
 
@@ -495,8 +526,11 @@ TEST(FormLoaderTest, AFormThatFailedToLoadGoesWithItsOwner) {
   auto* form = new TTestForm(owner.get());
   EXPECT_THAT(LoadError(*form, Definition("", "    Left = x\n", "")), HasSubstr("line 3:"));
   EXPECT_EQ(owner->ComponentCount(), 1);
-  EXPECT_EQ(form->ComponentCount(), 1);
+  ASSERT_EQ(form->ComponentCount(), 1);
+  std::vector<std::string> destroyed;
+  RecordDestruction(*form, destroyed);
   owner.reset();
+  EXPECT_THAT(destroyed, testing::UnorderedElementsAre("control OkButton", "the form"));
 }
 
 }  // namespace
