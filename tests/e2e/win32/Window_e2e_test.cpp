@@ -10,8 +10,8 @@
 #include "FormLayout.h"
 #include "Placement.h"
 #include "RunningProgram.h"
-#include "fakes/win32/UserDecimalSeparator.h"
-#include "fakes/win32/WindowQueries.h"
+#include "support/win32/UserDecimalSeparator.h"
+#include "support/win32/WindowQueries.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "fakes/win32/UserDecimalSeparator.h"
-#include "fakes/win32/WindowQueries.h"
+#include "support/win32/UserDecimalSeparator.h"
+#include "support/win32/WindowQueries.h"
 
 #include <initializer_list>
 #include <string>
