@@ -56,7 +56,7 @@ struct Refusal {
 // A refusal is named by its text in a test's report.
 inline void PrintTo(const Refusal& Refused, std::ostream* Out) { *Out << Refused.Text; }
 
-// The message a refusal of Text read under the source name Source must have.
+// The whole message of a refusal, for a definition read under the source name Source.
 inline std::string RefusalMessage(const std::string& Source, const Refusal& Refused) {
   return Source + ", line " + std::to_string(Refused.Line) + ": " + Refused.Problem;
 }
