@@ -1,7 +1,8 @@
 # form_layout_header(<target>) gives <target> the header FormLayout.h: the main form's client size
-# and its controls' places, as src/Unit1.dfm gives them. Tests and benchmarks that lay out or
-# look for the same window take them from there, and the end-to-end harness from FormLayout.json
-# beside it (FORM_LAYOUT_JSON), so that the definition is the one place they are written. Both
+# and its controls' places, as src/Unit1.dfm gives them. Benchmarks that lay out the same window
+# take them from there, and the end-to-end harness, which looks for the window's controls, from
+# FormLayout.json beside it (FORM_LAYOUT_JSON), so that the definition is the one place they are
+# written. (The C++ tests hold the window to a literal layout, tests/MainWindowLayout.h.) Both
 # are made by form-layout (framework/tools), which reads the definition with the framework's own
 # reader, whenever the definition changes.
 set(form_definition ${PROJECT_SOURCE_DIR}/src/Unit1.dfm)

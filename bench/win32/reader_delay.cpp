@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Launch.h"
-#include "fakes/win32/WindowQueries.h"
+#include "support/win32/WindowQueries.h"
 
 namespace {
 

@@ -95,8 +95,12 @@ TEST(Controls, ClickRunsTheHandlerWithTheButtonAsSender) {
   button.OnClick = [&sender](TObject* Sender) { sender = Sender; };
   button.Click();
   EXPECT_EQ(sender, &button);
-  TButton without_handler(nullptr);
-  without_handler.Click();  // no handler: nothing happens
+}
+
+// Calling an empty handler would throw std::bad_function_call.
+TEST(Controls, ClickWithoutAHandlerDoesNothing) {
+  TButton button(nullptr);
+  EXPECT_NO_THROW(button.Click());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Contrast.h"
 #include "PeerProbe.h"
 #include "Placement.h"
+#include "Refusals.h"
 
 namespace {
 
@@ -820,37 +821,16 @@ TEST_F(ReadableTextTest, ReadableTextColoursAreDrawnAsTheThemeGivesThem) {
 // ---------------------------------------------------------------------------------------------
 // Values that no back end shows alike are refused when the definition is read
 
-struct RefusedCase {
-  const char* form_settings;
-  const char* panel_settings;
-  const char* message;
-};
-
-class RefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+class RefusedTest : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedTest, DefinitionIsRefusedWithTheLineAndTheValue) {
-  const RefusedCase& c = GetParam();
-  TProbeForm form(nullptr);
-  try {
-    form.ReadForm(TProbeForm::Published, Definition(c.form_settings, c.panel_settings), "probe");
-    ADD_FAILURE() << "accepted";
-  } catch (const EReadError& e) {
-    EXPECT_STREQ(e.what(), c.message);
-  }
+  const Refusal& refused = GetParam();
+  TTestForm form(nullptr);
+  EXPECT_EQ(RefusalOf([&] { form.ReadForm(TTestForm::Published, refused.Text, "probe"); }),
+            RefusalMessage("probe", refused));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RefusedTest,
-    ::testing::Values(
-        RefusedCase{"  BorderIcons = [biSystemMenu, biHelp]\n", "",
-                    "probe, line 8: \"BorderIcons\" has no element \"biHelp\"; it takes "
-                    "biSystemMenu, biMinimize, biMaximize"},
-        RefusedCase{"  FormStyle = fsMDIForm\n", "",
-                    "probe, line 8: \"FormStyle\" needs one of fsNormal, fsStayOnTop, not "
-                    "\"fsMDIForm\""},
-        RefusedCase{"", "    BevelKind = bkSoft\n",
-                    "probe, line 15: \"BevelKind\" needs one of bkNone, bkTile, not \"bkSoft\""},
-        RefusedCase{"", "    BevelKind = bkFlat\n",
-                    "probe, line 15: \"BevelKind\" needs one of bkNone, bkTile, not \"bkFlat\""}));
+INSTANTIATE_TEST_SUITE_P(Values, RefusedTest,
+                         ::testing::ValuesIn(RefusalsBy(Refuser::UnlikeOnBackEnds)));
 
 }  // namespace

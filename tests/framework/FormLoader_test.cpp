@@ -11,32 +11,12 @@
 
 #include "ExpectedForm.h"
 #include "Framework.h"
+#include "Refusals.h"
 
 namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
-
-// A small dialog's published names, with handlers that record their calls.
-class TTestForm : public TForm {
- public:
-  using TForm::TForm;
-  TButton* OkButton = nullptr;
-  TButton* CancelButton = nullptr;
-  TPanel* StatusPanel = nullptr;
-  std::vector<std::pair<std::string, TObject*>> Calls;
-  void OkButtonClick(TObject* Sender) { Calls.emplace_back("OkButtonClick", Sender); }
-  void CancelButtonClick(TObject* Sender) { Calls.emplace_back("CancelButtonClick", Sender); }
-  static const TPublishedTable Published;
-};
-
-const TPublishedTable TTestForm::Published = {
-    "TTestForm",
-    {Publish("OkButton", &TTestForm::OkButton), Publish("CancelButton", &TTestForm::CancelButton),
-     Publish("StatusPanel", &TTestForm::StatusPanel)},
-    {Publish("OkButtonClick", &TTestForm::OkButtonClick),
-     Publish("CancelButtonClick", &TTestForm::CancelButtonClick)},
-};
 
 // A whole definition, as a form designer writes one: every kind of value, the settings that
 // change nothing here, and controls whose tab order differs from their order in the file.
@@ -101,12 +81,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 // The message of the error loading the text raises, or "no error".
 std::string LoadError(TForm& form, const std::string& text) {
-  try {
-    form.ReadForm(TTestForm::Published, text, "TESTFORM");
-  } catch (const EReadError& e) {
-    return e.what();
-  }
-  return "no error";
+  return RefusalOf([&] { form.ReadForm(TTestForm::Published, text, "TESTFORM"); });
 }
 
 void ExpectTheDialog(const TTestForm& form) {
@@ -365,100 +340,46 @@ TEST(FormLoaderTest, ControlAndClassNamesIgnoreCase) {
   EXPECT_EQ(form.OkButton->Name, "okbutton");
 }
 
-struct MalformedCase {
-  std::string Text;
-  int Line;
-  std::string Problem;
-};
-
+// Whatever the reader or the loader refuses, a load refuses with the whole message, under the
+// form's source name.
 TEST(FormLoaderTest, RejectsDefinitionsItCannotLoadNamingTheLineAndTheProblem) {
-  auto dialog = [](const std::string& lines) {
-    return "object Dialog: TTestForm\n" + lines + "end\n";
-  };
-  auto ok_button = [&](const std::string& lines) {
-    return dialog("  object OkButton: TButton\n" + lines + "  end\n");
-  };
-  auto status_panel = [&](const std::string& lines) {
-    return dialog("  object StatusPanel: TPanel\n" + lines + "  end\n");
-  };
-  const MalformedCase cases[] = {
-      {"object Dialog: TForm2\nend\n", 1, "unknown class \"TForm2\": this form is a TTestForm"},
-      {dialog("  Foo = 1\n"), 2, "unknown property \"Foo\" of TTestForm"},
-      {dialog("  Font.Size = 9\n"), 2, "unknown property \"Font.Size\" of TTestForm"},
-      {dialog("  TabOrder = 1\n"), 2, "unknown property \"TabOrder\" of TTestForm"},
-      {ok_button("    Alignment = taCenter\n"), 3, "unknown property \"Alignment\" of TButton"},
-      {status_panel("    OnClick = OkButtonClick\n"), 3, "unknown property \"OnClick\" of TPanel"},
-      {status_panel("    ClientWidth = 1\n"), 3, "unknown property \"ClientWidth\" of TPanel"},
-      {ok_button("    Scaled = False\n"), 3, "unknown property \"Scaled\" of TButton"},
-      {dialog("  ParentBackground = False\n"), 2,
-       "unknown property \"ParentBackground\" of TTestForm"},
-      {dialog("  Left = 'x'\n"), 2, "\"Left\" needs an integer, not a string"},
-      {dialog("  Left = Ten\n"), 2, "\"Left\" needs an integer, not \"Ten\""},
-      {dialog("  Caption = 12\n"), 2, "\"Caption\" needs a string, not an integer"},
-      {dialog("  Caption = Dialog\n"), 2, "\"Caption\" needs a string, not \"Dialog\""},
-      {dialog("  Scaled = Yes\n"), 2, "\"Scaled\" needs True or False, not \"Yes\""},
-      {dialog("  Position = poCenter\n"), 2,
-       "\"Position\" needs one of poDesigned, poDefault, poScreenCenter, poDesktopCenter, "
-       "poMainFormCenter, not \"poCenter\""},
-      {dialog("  Position = [poDefault]\n"), 2, "\"Position\" needs one of poDesigned"},
-      {dialog("  BorderIcons = biSystemMenu\n"), 2,
-       "\"BorderIcons\" needs a set of biSystemMenu, biMinimize, biMaximize, not "
-       "\"biSystemMenu\""},
-      {dialog("  BorderIcons = [biSystemMenu, biClose]\n"), 2,
-       "\"BorderIcons\" has no element \"biClose\"; it takes biSystemMenu"},
-      {dialog("  Font.Style = [fsBold, fsWide]\n"), 2, "\"Font.Style\" has no element \"fsWide\""},
-      {dialog("  Color = clRed\n"), 2, "\"Color\" needs a colour (clBlack, clWhite"},
-      {dialog("  Color = 'white'\n"), 2, "\"Color\" needs a colour"},
-      {dialog("  Color = 16777216\n"), 2, "\"Color\" must be from 0 to 16777215, not 16777216"},
-      {dialog("  Font.Color = -1\n"), 2, "\"Font.Color\" must be from 0 to 16777215, not -1"},
-      {dialog("  Font.Height = 0\n"), 2, "\"Font.Height\" must not be 0: a font needs a height"},
-      {ok_button("    Font.Height = 0\n"), 3, "\"Font.Height\" must not be 0"},
-      // Character sets by name only: the two that both back ends give a meaning.
-      {dialog("  Font.Charset = 128\n"), 2,
-       "\"Font.Charset\" needs a character set (DEFAULT_CHARSET, SHIFTJIS_CHARSET), not an "
-       "integer"},
-      {dialog("  Font.Charset = ANSI_CHARSET\n"), 2, "\"Font.Charset\" needs a character set"},
-      {dialog("  Font.Name = Arial\n"), 2, "\"Font.Name\" needs a string, not \"Arial\""},
-      {dialog("  Width = -1\n"), 2, "\"Width\" must be from 0 to 2147483647, not -1"},
-      {dialog("  ClientHeight = -5\n"), 2, "\"ClientHeight\" must be from 0"},
-      {ok_button("    TabOrder = 32768\n"), 3, "\"TabOrder\" must be from -1 to 32767, not 32768"},
-      {status_panel("    BevelWidth = 0\n"), 3, "\"BevelWidth\" must be from 1"},
-      {status_panel("    BevelKind = bkWavy\n"), 3,
-       "\"BevelKind\" needs one of bkNone, bkTile, not \"bkWavy\""},
-      {dialog("  object Label1: TLabel\n  end\n"), 2,
-       "unknown class \"TLabel\"; a control is one of TButton, TPanel"},
-      {dialog("  object HelpButton: TButton\n  end\n"), 2,
-       "unknown control \"HelpButton\": TTestForm has no field of that name"},
-      {dialog("  object StatusPanel: TButton\n  end\n"), 2,
-       "wrong class for \"StatusPanel\": the field of TTestForm does not take a TButton"},
-      {dialog("  object OkButton: TPanel\n  end\n"), 2, "wrong class for \"OkButton\""},
-      {dialog("  object OkButton: TButton\n  end\n  object OKBUTTON: TButton\n  end\n"), 4,
-       "a control named \"OKBUTTON\" already exists"},
-      {ok_button("    object StatusPanel: TPanel\n    end\n"), 3,
-       "a TButton cannot hold other controls"},
-      {ok_button("    OnClick = HelpButtonClick\n"), 3,
-       "unknown handler \"HelpButtonClick\": TTestForm has no such method"},
-      {ok_button("    OnClick = 'OkButtonClick'\n"), 3,
-       "\"OnClick\" needs the name of a handler, not a string"},
-      {dialog("  object OkButton: TButton\n  end\n  object CancelButton: TButton\n  end\n"), 6,
-       "the definition has no control \"StatusPanel\", which TTestForm needs"},
-      {"object Dialog: TTestForm\nend\n", 2, "the definition has no control \"OkButton\""},
-      // The reader's own problems come through with the same source name.
-      {dialog("  Left = 1.5\n"), 2, "floating-point values are not supported"},
-      {dialog("  object OkButton: TButton\n"), 3,
-       "ends without \"end\" for the object Dialog (line 1)"},
-  };
-  for (const MalformedCase& c : cases) {
-    SCOPED_TRACE(c.Text);
+  for (const Refusal& refusal : Refusals()) {
+    SCOPED_TRACE(refusal.Text);
     TTestForm form(nullptr);
-    const std::string message = LoadError(form, c.Text);
-    EXPECT_THAT(message, StartsWith("TESTFORM, line " + std::to_string(c.Line) + ": "));
-    EXPECT_THAT(message, HasSubstr(c.Problem));
+    EXPECT_EQ(LoadError(form, refusal.Text), RefusalMessage("TESTFORM", refusal));
   }
 }
 
+// Owned by a component, records that component's destruction by its name: a component destroys
+// what it owns, so the record shows that the owner went too.
+class DestructionRecorder : public TComponent {
+ public:
+  DestructionRecorder(TComponent* owner, std::string name, std::vector<std::string>& destroyed)
+      : TComponent(owner), destroyed_(destroyed) {
+    Name = std::move(name);
+  }
+  ~DestructionRecorder() override { destroyed_.push_back(Name); }
+  DestructionRecorder(const DestructionRecorder&) = delete;
+  DestructionRecorder& operator=(const DestructionRecorder&) = delete;
+
+ private:
+  std::vector<std::string>& destroyed_;
+};
+
+// Gives the form and each of its controls a recorder, and returns the names they record by.
+std::vector<std::string> RecordDestruction(TForm& form, std::vector<std::string>& destroyed) {
+  std::vector<std::string> names;
+  for (TControl* control : form.Controls()) {
+    names.push_back("control " + control->Name);
+    new DestructionRecorder(control, names.back(), destroyed);
+  }
+  names.emplace_back("the form");
+  new DestructionRecorder(&form, names.back(), destroyed);
+  return names;
+}
+
 // After a failed load the form owns every control made so far, its fields point only at those,
-// and it can be destroyed (run under the address sanitizer, that shows nothing leaks or dangles).
+// and destroying it destroys them all.
 TEST(FormLoaderTest, AFailedLoadLeavesTheFormWhole) {
   const std::string whole = kDialogDefinition;
   const std::string cases[] = {
@@ -486,7 +407,10 @@ TEST(FormLoaderTest, AFailedLoadLeavesTheFormWhole) {
         EXPECT_THAT(owned, testing::Contains(field));
       }
     }
+    std::vector<std::string> destroyed;
+    const std::vector<std::string> recorded = RecordDestruction(*form, destroyed);
     form.reset();
+    EXPECT_THAT(destroyed, testing::UnorderedElementsAreArray(recorded));
   }
 }
 
@@ -497,8 +421,11 @@ TEST(FormLoaderTest, AFormThatFailedToLoadGoesWithItsOwner) {
   auto* form = new TTestForm(owner.get());
   EXPECT_THAT(LoadError(*form, Definition("", "    Left = x\n", "")), HasSubstr("line 3:"));
   EXPECT_EQ(owner->ComponentCount(), 1);
-  EXPECT_EQ(form->ComponentCount(), 1);
+  ASSERT_EQ(form->ComponentCount(), 1);
+  std::vector<std::string> destroyed;
+  RecordDestruction(*form, destroyed);
   owner.reset();
+  EXPECT_THAT(destroyed, testing::UnorderedElementsAre("control OkButton", "the form"));
 }
 
 }  // namespace

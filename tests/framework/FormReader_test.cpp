@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Framework.h"
+#include "Refusals.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ using formreader::Object;
 using formreader::PropertyValue;
 using formreader::ValueKind;
 using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::StartsWith;
 
 // The definition as text, one line per object or property, so that whole definitions compare
 // at once.
@@ -158,100 +157,14 @@ TEST(FormReaderTest, DecodesEveryKindOfValue) {
   }
 }
 
-struct MalformedCase {
-  std::string Text;
-  int Line;
-  std::string Problem;
-};
-
-std::string ReadError(const std::string& text) {
-  try {
-    formreader::Read(text, "TEST");
-  } catch (const EReadError& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
-// The start of a definition, with its header on line 1; the case's text begins on line 2.
-std::string Object1(const std::string& lines) { return "object A: TA\n" + lines; }
-
+// The reader refuses each of its own refusals, naming the line and the problem; what only the
+// loader refuses, it reads.
 TEST(FormReaderTest, RejectsMalformedTextNamingTheLineAndTheProblem) {
-  const MalformedCase cases[] = {
-      {"", 1, "the definition is empty"},
-      {"\n  \r\n", 1, "the definition is empty"},
-      {"thing A: TA\nend\n", 1, "expected \"object\", not \"thing\""},
-      {"\n\nobject A\nend\n", 3, "expected \":\" after the object's name, not the end of the line"},
-      {"object : TA\nend\n", 1, "expected the object's name, not \":\""},
-      {"object A: \nend\n", 1, "expected a class name"},
-      {"object A: TA [0]\nend\n", 1, "unexpected \"[\" after the class name"},
-      {Object1("  Left = 1\n"), 2, "the definition ends without \"end\" for the object A (line 1)"},
-      {Object1("  object B: TB\n  end\n\n"), 3, "ends without \"end\" for the object A"},
-      {Object1("  object B: TB\n    Left = 1\nend\n"), 4, "ends without \"end\" for the object A"},
-      {Object1("end\nend\n"), 3, "text after the final \"end\""},
-      {Object1("end\n\n  x\n"), 4, "text after the final \"end\""},
-      {Object1("end x\n"), 2, "unexpected \"x\" after \"end\""},
-      {Object1("  Left 1\nend\n"), 2, "expected \"=\" after \"Left\", not \"1\""},
-      {Object1("  Font. = 1\nend\n"), 2, "expected a name after \".\", not \" \""},
-      {Object1("  = 1\nend\n"), 2, "expected a property name, not \"=\""},
-      {Object1("  Left =\nend\n"), 2, "\"Left\" has no value"},
-      {Object1("  Left = 1 2\nend\n"), 2, "unexpected \"2\" after the value of \"Left\""},
-      // A character outside ASCII is named whole, whatever its length.
-      {Object1("  Left = 1 \xE3\x81\x82\xE3\x81\x84\nend\n"), 2,
-       "unexpected \"\xE3\x81\x82\" after the value of \"Left\""},
-      {Object1("  Left = 1 \xF0\x9F\x98\x80\nend\n"), 2,
-       "unexpected \"\xF0\x9F\x98\x80\" after the value of \"Left\""},
-      {Object1("  Left = 1.5\nend\n"), 2, "floating-point values are not supported"},
-      {Object1("  Left = 12ab\nend\n"), 2, "malformed integer \"12ab\""},
-      // Hexadecimal integers are not part of the syntax.
-      {Object1("  Left = $1F\nend\n"), 2, "expected a value for \"Left\", not \"$\""},
-      {Object1("  Left = -$10\nend\n"), 2, "malformed integer \"-\""},
-      {Object1("  Left = - 1\nend\n"), 2, "malformed integer \"-\""},
-      {Object1("  Left = 2147483648\nend\n"), 2, "the integer 2147483648 is out of range"},
-      {Object1("  Left = -2147483649\nend\n"), 2, "the integer -2147483649 is out of range"},
-      {Object1("  Left = " + std::string(400, '9') + "\nend\n"), 2, "is out of range"},
-      {Object1("  Caption = 'abc\nend\n"), 2, "the string is not closed on this line"},
-      {Object1("  Caption = 'it''\nend\n"), 2, "the string is not closed on this line"},
-      {Object1("  Caption = #\nend\n"), 2, "\"#\" needs a decimal character code"},
-      {Object1("  Caption = #$41\nend\n"), 2, "\"#\" needs a decimal character code, not \"$\""},
-      {Object1("  Caption = #65536\nend\n"), 2, "out of range (0 to 65535)"},
-      {Object1("  Caption = #99999999999999999999\nend\n"), 2, "out of range (0 to 65535)"},
-      {Object1("  Caption = #56832\nend\n"), 2, "unpaired surrogate #56832"},
-      {Object1("  Caption = #55357\nend\n"), 2, "unpaired surrogate #55357"},
-      {Object1("  Caption = #55357'x'\nend\n"), 2, "unpaired surrogate #55357"},
-      {Object1("  Caption = #55357#65\nend\n"), 2, "unpaired surrogate #55357"},
-      {Object1("  Caption = #55357#55357\nend\n"), 2, "unpaired surrogate #55357"},
-      {Object1("  Caption = 'a' 'b'\nend\n"), 2, "unexpected \"'\" after the value of \"Caption\""},
-      // Nor are strings continued with "+", on the same line or the next.
-      {Object1("  Caption = 'a' + 'b'\nend\n"), 2,
-       "unexpected \"+\" after the value of \"Caption\""},
-      {Object1("  Caption = 'a' +\n    'b'\nend\n"), 2,
-       "unexpected \"+\" after the value of \"Caption\""},
-      {Object1("  Left = 1 +\nend\n"), 2, "unexpected \"+\" after the value of \"Left\""},
-      {Object1("  Data = {0102}\nend\n"), 2, "expected a value for \"Data\", not \"{\""},
-      {Object1("  Lines.Strings = ('a')\nend\n"), 2,
-       "expected a value for \"Lines.Strings\", not \"(\""},
-      {Object1("  Left = @\nend\n"), 2, "expected a value for \"Left\", not \"@\""},
-      {Object1("  BorderIcons = [biSystemMenu\nend\n"), 2, "the set is not closed on this line"},
-      {Object1("  BorderIcons = [biSystemMenu,\nend\n"), 2, "the set is not closed on this line"},
-      {Object1("  BorderIcons = [a b]\nend\n"), 2, "expected \",\" or \"]\" in the set, not \"b\""},
-      {Object1("  BorderIcons = [a,]\nend\n"), 2, "expected a name in the set, not \"]\""},
-      {Object1("  BorderIcons = [1]\nend\n"), 2, "expected a name in the set, not \"1\""},
-      {Object1("  Left = 1\n  \x01\nend\n"), 3,
-       "expected a property name, not the character code 1"},
-      {Object1("  ー = 1\nend\n"), 2, "expected a property name, not \"ー\""},
-      {Object1("  // a comment\nend\n"), 2, "expected a property name, not \"/\""},
-      {Object1("  Caption = 'ok'\n  Caption = '\xFF'\nend\n"), 3, "the text is not valid UTF-8"},
-      {Object1("  Caption = '\xC0\xAF'\nend\n"), 2, "not valid UTF-8"},          // overlong
-      {Object1("  Caption = '\xED\xA0\x80'\nend\n"), 2, "not valid UTF-8"},      // a surrogate
-      {Object1("  Caption = '\xF4\x90\x80\x80'\nend\n"), 2, "not valid UTF-8"},  // past U+10FFFF
-      {Object1("  Caption = '\xE3\x81'"), 2, "not valid UTF-8"},                 // cut short
-  };
-  for (const MalformedCase& c : cases) {
-    SCOPED_TRACE(c.Text);
-    const std::string message = ReadError(c.Text);
-    EXPECT_THAT(message, StartsWith("TEST, line " + std::to_string(c.Line) + ": "));
-    EXPECT_THAT(message, HasSubstr(c.Problem));
+  for (const Refusal& refusal : Refusals()) {
+    SCOPED_TRACE(refusal.Text);
+    const std::string message = RefusalOf([&] { formreader::Read(refusal.Text, "TEST"); });
+    EXPECT_EQ(message,
+              refusal.By == Refuser::Reader ? RefusalMessage("TEST", refusal) : "no error");
   }
 }
 
@@ -268,8 +181,10 @@ TEST(FormReaderTest, ControlsHoldNoObjects) {
             "A0: TButton line 1\n  A1: TButton line 2\nend line 4\n");
   // One level too deep, and far too deep: both stop at the first object inside a control.
   const std::string expected = "TEST, line 3: a TButton cannot hold other controls";
-  EXPECT_EQ(ReadError(Nested(3)), expected);
-  EXPECT_EQ(ReadError(Nested(200000)), expected);
+  for (const int depth : {3, 200000}) {
+    SCOPED_TRACE(depth);
+    EXPECT_EQ(RefusalOf([&] { formreader::Read(Nested(depth), "TEST"); }), expected);
+  }
 }
 
 }  // namespace

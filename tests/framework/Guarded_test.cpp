@@ -5,18 +5,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <stdexcept>
+#include <string>
+#include <vector>
 
-#include "Framework.h"
 #include "Runtime.h"
+#include "Throwers.h"
 
 namespace {
 
 struct ThrowCase {
   const char* name;
   std::function<void()> handler;
-  const char* report;  // what stands on the standard error stream, then the program's next line
+  std::string report;  // what stands on the standard error stream, then the program's next line
 };
+
+// Each thrower's report, and a handler that succeeds, which is not reported at all.
+std::vector<ThrowCase> ThrowCases() {
+  std::vector<ThrowCase> cases;
+  for (const Thrower& thrower : kThrowers) {
+    const std::string what = thrower.What != nullptr ? thrower.What : "An unknown error occurred.";
+    cases.push_back({thrower.Name, thrower.Throw, ": " + what + "\r?\nwent on\r?\n$"});
+  }
+  cases.push_back({"Nothing", [] {}, "^went on\r?\n$"});
+  return cases;
+}
 
 class Guard : public testing::TestWithParam<ThrowCase> {};
 
@@ -33,16 +45,9 @@ TEST_P(Guard, ReportsWhatTheHandlerThrewAndTheProgramGoesOn) {
       testing::ExitedWithCode(0), c.report);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Throws, Guard,
-    testing::Values(ThrowCase{"StandardError", [] { throw std::runtime_error("the disk is full"); },
-                              ": the disk is full\r?\nwent on\r?\n$"},
-                    ThrowCase{"FrameworkError", [] { throw EReadError("TFORM1, line 3: bad"); },
-                              ": TFORM1, line 3: bad\r?\nwent on\r?\n$"},
-                    ThrowCase{"AnythingElse", [] { throw 42; },
-                              ": An unknown error occurred.\r?\nwent on\r?\n$"},
-                    // A handler that succeeds is not reported at all.
-                    ThrowCase{"Nothing", [] {}, "^went on\r?\n$"}),
-    [](const testing::TestParamInfo<ThrowCase>& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Throws, Guard, testing::ValuesIn(ThrowCases()),
+                         [](const testing::TestParamInfo<ThrowCase>& param_info) {
+                           return param_info.param.name;
+                         });
 
 }  // namespace

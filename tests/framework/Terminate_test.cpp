@@ -4,11 +4,11 @@
 
 #include <exception>
 #include <functional>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "Framework.h"
 #include "Runtime.h"
+#include "Throwers.h"
 
 namespace {
 
@@ -19,8 +19,22 @@ void ThrowThroughNoexcept(const std::function<void()>& action) noexcept { action
 struct EscapeCase {
   const char* name;
   std::function<void()> escape;
-  const char* report;
+  std::string report;
 };
+
+// Each thrower's throw through such a boundary, and a terminate without any exception.
+std::vector<EscapeCase> EscapeCases() {
+  std::vector<EscapeCase> cases;
+  for (const Thrower& thrower : kThrowers) {
+    cases.push_back({thrower.Name, [throw_it = thrower.Throw] { ThrowThroughNoexcept(throw_it); },
+                     thrower.What != nullptr
+                         ? std::string("An unexpected error stopped the program: ") + thrower.What
+                         : std::string("An unknown error stopped the program.")});
+  }
+  cases.push_back(
+      {"NoException", [] { std::terminate(); }, "An internal error stopped the program."});
+  return cases;
+}
 
 class Termination : public testing::TestWithParam<EscapeCase> {};
 
@@ -32,23 +46,12 @@ TEST_P(Termination, IsReportedInOneLineAndEndsWithAnErrorCode) {
         std::set_terminate(backend::ReportTermination);
         c.escape();
       },
-      testing::ExitedWithCode(1), c.report);
+      testing::ExitedWithCode(1), c.report + "\r?\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Escapes, Termination,
-    testing::Values(
-        EscapeCase{
-            "StandardError",
-            [] { ThrowThroughNoexcept([] { throw std::runtime_error("the disk is full"); }); },
-            "An unexpected error stopped the program: the disk is full\r?\n"},
-        EscapeCase{"FrameworkError",
-                   [] { ThrowThroughNoexcept([] { throw EReadError("TFORM1, line 3: bad"); }); },
-                   "An unexpected error stopped the program: TFORM1, line 3: bad\r?\n"},
-        EscapeCase{"AnythingElse", [] { ThrowThroughNoexcept([] { throw 42; }); },
-                   "An unknown error stopped the program.\r?\n"},
-        EscapeCase{"NoException", [] { std::terminate(); },
-                   "An internal error stopped the program.\r?\n"}),
-    [](const testing::TestParamInfo<EscapeCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Escapes, Termination, testing::ValuesIn(EscapeCases()),
+                         [](const testing::TestParamInfo<EscapeCase>& param) {
+                           return param.param.name;
+                         });
 
 }  // namespace

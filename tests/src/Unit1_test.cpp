@@ -1,12 +1,12 @@
 // Tests of the main window's clicks, display and tone, on the real form shown by the back end.
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ExpectedForm.h"
 #include "MainWindowFixture.h"
+#include "MainWindowLayout.h"
 #include "PeerProbe.h"
 
 namespace {
@@ -19,11 +19,11 @@ TEST_F(MainWindowTest, FormDefinitionGivesTheWindowAndItsControls) {
   TForm1 form(nullptr);
   form.ReadForm(TForm1::Published);
   ExpectForm(form, {.Name = "Form1",
-                    .Caption = "簡易ストップウォッチ",
+                    .Caption = main_window::kTitle,
                     .Left = 326,
                     .Top = 184,
-                    .ClientWidth = 284,
-                    .ClientHeight = 113,
+                    .ClientWidth = main_window::kClientWidth,
+                    .ClientHeight = main_window::kClientHeight,
                     .Position = poMainFormCenter,
                     .BorderIcons = biSystemMenu,
                     .Color = clBtnFace,
@@ -33,12 +33,10 @@ TEST_F(MainWindowTest, FormDefinitionGivesTheWindowAndItsControls) {
                              .Color = clWindowText,
                              .Style = 0}});
 
-  const ExpectedControl expected[] = {
-      {"Button1", 44, 24, 75, 25, "スタート", 0},
-      {"Button2", 44, 56, 75, 25, "ストップ", 1},
-      {"Panel1", 140, 24, 105, 25, "Panel1", 2},
-  };
-  ASSERT_EQ(form.Controls().size(), std::size(expected));
+  std::vector<ExpectedControl> expected;
+  for (const main_window::Control& c : main_window::kControls)
+    expected.push_back({c.Name, c.Left, c.Top, c.Width, c.Height, c.Caption, c.TabOrder});
+  ASSERT_EQ(form.Controls().size(), expected.size());
   // Every control draws in the window's font.
   ExpectControls(form, expected);
   ASSERT_EQ(form.Button1, form.Controls()[0]);
@@ -58,22 +56,19 @@ TEST_F(MainWindowTest, FormDefinitionGivesTheWindowAndItsControls) {
 
 // What the back end shows of the main window, read from its native windows.
 TEST_F(MainWindowTest, WindowShowsTheDefinitionsTitleSizeControlsAndFont) {
-  EXPECT_EQ(peer_probe::Title(*Form1), "簡易ストップウォッチ");
-  EXPECT_EQ(peer_probe::ClientSize(*Form1), (peer_probe::Size{284, 113}));
+  EXPECT_EQ(peer_probe::Title(*Form1), main_window::kTitle);
+  EXPECT_EQ(peer_probe::ClientSize(*Form1),
+            (peer_probe::Size{main_window::kClientWidth, main_window::kClientHeight}));
   EXPECT_EQ(peer_probe::FrameBoxes(*Form1), (peer_probe::Boxes{true, false, false}));
-  const struct {
-    const TControl* control;
-    peer_probe::Bounds place;
-    const char* text;
-  } expected[] = {
-      {Form1->Button1, {44, 24, 75, 25}, "スタート"},
-      {Form1->Button2, {44, 56, 75, 25}, "ストップ"},
-      {Form1->Panel1, {140, 24, 105, 25}, "Panel1"},
-  };
-  for (const auto& e : expected) {
-    SCOPED_TRACE(e.control->Name);
-    EXPECT_EQ(peer_probe::PlaceInParent(*e.control), e.place);
-    EXPECT_EQ(peer_probe::Text(*e.control), e.text);
+  ASSERT_EQ(Form1->Controls().size(), main_window::kControls.size());
+  for (size_t i = 0; i < main_window::kControls.size(); ++i) {
+    const main_window::Control& e = main_window::kControls[i];
+    const TControl& control = *Form1->Controls()[i];
+    SCOPED_TRACE(e.Name);
+    ASSERT_EQ(control.Name, e.Name);
+    EXPECT_EQ(peer_probe::PlaceInParent(control),
+              (peer_probe::Bounds{e.Left, e.Top, e.Width, e.Height}));
+    EXPECT_EQ(peer_probe::Text(control), e.Caption);
   }
   for (const TControl* control :
        {static_cast<const TControl*>(Form1), static_cast<const TControl*>(Form1->Button1),

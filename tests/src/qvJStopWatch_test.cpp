@@ -94,12 +94,28 @@ TEST_F(StopWatchTest, FrequencyIsFixedAtConstruction) {
   EXPECT_EQ(watch.Stop(), 62.5L);  // still 10 MHz
 }
 
+// A stopwatch that records its destruction, so that a test sees who destroyed it.
+class RecordedStopWatch : public TqvJStopWatch {
+ public:
+  RecordedStopWatch(TComponent* owner, bool& destroyed)
+      : TqvJStopWatch(owner), destroyed_(destroyed) {}
+  ~RecordedStopWatch() override { destroyed_ = true; }
+  RecordedStopWatch(const RecordedStopWatch&) = delete;
+  RecordedStopWatch& operator=(const RecordedStopWatch&) = delete;
+
+ private:
+  bool& destroyed_;
+};
+
 TEST_F(StopWatchTest, OwnerDestroysTheStopWatch) {
+  bool destroyed = false;
   auto* owner_on_heap = new TComponent(nullptr);
-  auto* watch = new TqvJStopWatch(owner_on_heap);
+  auto* watch = new RecordedStopWatch(owner_on_heap, destroyed);
   ASSERT_EQ(owner_on_heap->ComponentCount(), 1);
   EXPECT_EQ(owner_on_heap->Components(0), watch);
-  delete owner_on_heap;  // leak checkers catch the watch if it survives this
+  EXPECT_FALSE(destroyed);
+  delete owner_on_heap;
+  EXPECT_TRUE(destroyed);
 }
 
 // Conversions of a counter value, through Time, which converts the counter's absolute value.

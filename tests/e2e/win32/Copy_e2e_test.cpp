@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "RunningProgram.h"
-#include "fakes/win32/UserInput.h"
-#include "fakes/win32/WindowQueries.h"
+#include "support/win32/UserInput.h"
+#include "support/win32/WindowQueries.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "EventRelay.h"
 #include "RunningProgram.h"
-#include "fakes/win32/WindowQueries.h"
+#include "support/win32/WindowQueries.h"
 
 namespace {
 

@@ -3,13 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include "MainWindowLayout.h"
+
 namespace e2e {
 namespace {
 
-constexpr wchar_t kCaption[] = L"簡易ストップウォッチ";
 constexpr DWORD kPatienceMs = 20000;
 
 }  // namespace
+
+std::wstring Widened(const char* Text) {
+  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Text, -1, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Text, -1, wide.data(), length);
+  wide.resize(static_cast<size_t>(length > 0 ? length - 1 : 0));  // without the terminator
+  return wide;
+}
 
 std::wstring PathFromEnvironment(const wchar_t* Name) {
   wchar_t value[MAX_PATH] = {};
@@ -36,9 +45,10 @@ RunningProgram::RunningProgram(const wchar_t* PathVariable) {
   }
   WaitForInputIdle(process_.hProcess, kPatienceMs);
   const DWORD deadline = GetTickCount() + kPatienceMs;
+  const std::wstring caption = Widened(main_window::kTitle);
   while (window_ == nullptr && GetTickCount() < deadline) {
-    for (HWND found = FindWindowExW(nullptr, nullptr, nullptr, kCaption); found != nullptr;
-         found = FindWindowExW(nullptr, found, nullptr, kCaption)) {
+    for (HWND found = FindWindowExW(nullptr, nullptr, nullptr, caption.c_str()); found != nullptr;
+         found = FindWindowExW(nullptr, found, nullptr, caption.c_str())) {
       DWORD owner = 0;
       GetWindowThreadProcessId(found, &owner);
       if (owner == process_.dwProcessId && IsWindowVisible(found)) window_ = found;

@@ -10,6 +10,9 @@ namespace e2e {
 // A path the test run hands over in an environment variable.
 std::wstring PathFromEnvironment(const wchar_t* Name);
 
+// UTF-8 text, as the tests write it, in the window system's UTF-16.
+std::wstring Widened(const char* Text);
+
 // Starts the program and waits for its main window, found by its caption. The process is
 // ended when this goes, if it has not ended by then.
 class RunningProgram {

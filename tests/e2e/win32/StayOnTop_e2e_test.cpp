@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "RunningProgram.h"
-#include "fakes/win32/UserInput.h"
+#include "support/win32/UserInput.h"
 
 namespace {
 

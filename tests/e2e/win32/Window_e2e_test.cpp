@@ -7,15 +7,16 @@
 #include <regex>
 #include <string>
 
-#include "FormLayout.h"
+#include "MainWindowLayout.h"
 #include "Placement.h"
 #include "RunningProgram.h"
-#include "fakes/win32/UserDecimalSeparator.h"
-#include "fakes/win32/WindowQueries.h"
+#include "support/win32/UserDecimalSeparator.h"
+#include "support/win32/WindowQueries.h"
 
 namespace {
 
 using e2e::RunningProgram;
+using e2e::Widened;
 
 RECT PlaceInParent(HWND Window) {
   RECT rect;
@@ -61,8 +62,8 @@ TEST(Window, OpensCentredWithItsFrameAndControls) {
 
   RECT client;
   GetClientRect(window, &client);
-  EXPECT_EQ(client.right, Scaled(form_layout::ClientWidth));
-  EXPECT_EQ(client.bottom, Scaled(form_layout::ClientHeight));
+  EXPECT_EQ(client.right, Scaled(main_window::kClientWidth));
+  EXPECT_EQ(client.bottom, Scaled(main_window::kClientHeight));
 
   // Centred on the primary screen by the outer size, by the rule the conformance test holds the
   // back ends to (its cases in Placement_test.cpp).
@@ -84,32 +85,22 @@ TEST(Window, OpensCentredWithItsFrameAndControls) {
   EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
 
   // Places and sizes are scaled each on its own, so that both buttons keep one size.
-  struct Child {
-    const wchar_t* class_name;
-    form_layout::Box box;
-    const wchar_t* caption;
-    bool tab_stop;
-  };
-  const Child children[] = {
-      {L"Button", form_layout::Button1, L"スタート", true},
-      {L"Button", form_layout::Button2, L"ストップ", true},
-      {L"TPanel", form_layout::Panel1, L"Panel1", false},
-  };
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
+  const int count = static_cast<int>(main_window::kControls.size());
+  for (int i = 0; i < count; ++i) {
+    const main_window::Control& e = main_window::kControls[static_cast<size_t>(i)];
+    SCOPED_TRACE(e.Name);
     HWND child = program.Child(i);
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(ClassOf(child), children[i].class_name);
+    EXPECT_EQ(ClassOf(child), e.Win32Class);
     const RECT place = PlaceInParent(child);
-    const form_layout::Box& box = children[i].box;
-    EXPECT_EQ(place.left, Scaled(box.Left));
-    EXPECT_EQ(place.top, Scaled(box.Top));
-    EXPECT_EQ(place.right - place.left, Scaled(box.Width));
-    EXPECT_EQ(place.bottom - place.top, Scaled(box.Height));
-    EXPECT_EQ(TextOf(child), children[i].caption);
-    EXPECT_EQ((StyleOf(child) & WS_TABSTOP) != 0, children[i].tab_stop);
+    EXPECT_EQ(place.left, Scaled(e.Left));
+    EXPECT_EQ(place.top, Scaled(e.Top));
+    EXPECT_EQ(place.right - place.left, Scaled(e.Width));
+    EXPECT_EQ(place.bottom - place.top, Scaled(e.Height));
+    EXPECT_EQ(TextOf(child), Widened(e.Caption));
+    EXPECT_EQ((StyleOf(child) & WS_TABSTOP) != 0, e.TabStop);
   }
-  EXPECT_EQ(program.Child(3), nullptr);
+  EXPECT_EQ(program.Child(count), nullptr);
 
   // The start button has the focus once the window is active.
   GUITHREADINFO thread{};

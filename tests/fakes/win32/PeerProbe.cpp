@@ -8,8 +8,8 @@
 
 #include "Backend.h"
 #include "Win32Accessibility.h"
-#include "win32/UserInput.h"
-#include "win32/WindowQueries.h"
+#include "support/win32/UserInput.h"
+#include "support/win32/WindowQueries.h"
 
 namespace peer_probe {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Backend.h"
 #include "PeerProbe.h"
-#include "win32/UserInput.h"
+#include "support/win32/UserInput.h"
 
 namespace peer_probe {
 namespace {

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "Backend.h"
-#include "fakes/win32/UserDecimalSeparator.h"
+#include "support/win32/UserDecimalSeparator.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include "Contrast.h"
 #include "MainWindowFixture.h"
+#include "MainWindowLayout.h"
 
 namespace {
 
@@ -39,8 +40,12 @@ TEST_F(MainWindowTest, WindowCanBeResized) {
 TEST_F(MainWindowTest, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
   Widget(Form1)->resize(150, 60);
   QApplication::processEvents();
-  EXPECT_EQ(Widget(Form1->Panel1)->geometry(), QRect(140, 24, 105, 25));
-  EXPECT_EQ(Widget(Form1->Button2)->geometry(), QRect(44, 56, 75, 25));
+  ASSERT_EQ(Form1->Controls().size(), main_window::kControls.size());
+  for (size_t i = 0; i < main_window::kControls.size(); ++i) {
+    const main_window::Control& e = main_window::kControls[i];
+    SCOPED_TRACE(e.Name);
+    EXPECT_EQ(Widget(Form1->Controls()[i])->geometry(), QRect(e.Left, e.Top, e.Width, e.Height));
+  }
 }
 
 // The height is read by the shared tests; whether the face has the glyphs is fontconfig's matter.

@@ -2,12 +2,13 @@
 // Enter key, the locale, painting, closing and the system menu, seen from inside the process.
 // What both back ends show alike is read in Unit1_test.cpp.
 #include "MainWindowFixture.h"
+#include "MainWindowLayout.h"
 #include "PeerProbe.h"
 
 #include <windows.h>
 
-#include "fakes/win32/UserDecimalSeparator.h"
-#include "fakes/win32/WindowQueries.h"
+#include "support/win32/UserDecimalSeparator.h"
+#include "support/win32/WindowQueries.h"
 
 #include <initializer_list>
 #include <string>
@@ -50,25 +51,18 @@ TEST_F(MainWindowTest, WindowHasASizeableFrameWithOnlyTheSystemMenu) {
 }
 
 TEST_F(MainWindowTest, ControlsAreNativeChildrenInTabOrder) {
-  struct Expected {
-    TControl* control;
-    const wchar_t* class_name;
-    bool tab_stop;
-  };
-  // Places and texts are read by the shared tests.
-  const Expected expected[] = {
-      {Form1->Button1, L"Button", true},
-      {Form1->Button2, L"Button", true},
-      {Form1->Panel1, L"TPanel", false},
-  };
-  // Z-order is the order in which Tab walks the children.
+  // Places and texts are read by the shared tests. Z-order is the order in which Tab walks the
+  // children.
+  ASSERT_EQ(Form1->Controls().size(), main_window::kControls.size());
   HWND child = GetWindow(Window(Form1), GW_CHILD);
-  for (const Expected& e : expected) {
-    SCOPED_TRACE(e.control->Name);
-    ASSERT_EQ(child, Window(e.control));
-    EXPECT_EQ(ClassOf(child), e.class_name);
+  for (size_t i = 0; i < main_window::kControls.size(); ++i) {
+    const main_window::Control& e = main_window::kControls[i];
+    SCOPED_TRACE(e.Name);
+    ASSERT_EQ(Form1->Controls()[i]->Name, e.Name);
+    ASSERT_EQ(child, Window(Form1->Controls()[i]));
+    EXPECT_EQ(ClassOf(child), e.Win32Class);
     const auto style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
-    EXPECT_EQ((style & WS_TABSTOP) != 0, e.tab_stop);
+    EXPECT_EQ((style & WS_TABSTOP) != 0, e.TabStop);
     child = GetWindow(child, GW_HWNDNEXT);
   }
   EXPECT_EQ(child, nullptr);
