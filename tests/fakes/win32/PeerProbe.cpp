@@ -3,11 +3,11 @@
 
 #include <windows.h>
 
+#include <map>
 #include <thread>
 #include <utility>
 
 #include "Backend.h"
-#include "Win32Accessibility.h"
 #include "win32/UserInput.h"
 #include "win32/WindowQueries.h"
 
@@ -210,39 +210,76 @@ bool IsShown(const TControl& Control) { return IsWindowVisible(Window(Control)) 
 
 namespace {
 
-// A screen reader reads the name the back end marked the window with, and the window text where
-// it marked none. The marks are read as the back end asked for them: Wine refuses them.
-std::string NameOf(HWND window) { return Utf8(win32::MarkedName(window).value_or(TextOf(window))); }
+// COM for this thread while a reader's questions are put, balanced as it ends.
+class ComForReader {
+ public:
+  ComForReader() : initialized_(SUCCEEDED(CoInitialize(nullptr))) {}
+  ~ComForReader() {
+    if (initialized_) CoUninitialize();
+  }
+  ComForReader(const ComForReader&) = delete;
+  ComForReader& operator=(const ComForReader&) = delete;
+
+ private:
+  bool initialized_;
+};
+
+// The name a screen reader reads: the window's accessible object asked over MSAA, which gives
+// the name the back end marked it with where the system took the mark, and otherwise what the
+// standard object makes of the window.
+std::string NameOf(HWND window) { return Utf8(AccessibleNameOf(window)); }
 
 // Raised by a live region whose content changed (named by the headers only for Windows 8 on).
 constexpr DWORD kLiveRegionChanged = 0x8019;
 
-HWND announcing_form = nullptr;
-std::vector<std::string> announced;
+// A reader that follows live regions, as it meets the form: it knows each control's name as it
+// read it when it came to the form, reads the name again when told that it changed, and when
+// told that a live region's content changed speaks the name it knows. A name changed without
+// the name-change event is spoken as it was; a change without the live-region event is not
+// spoken at all.
+struct Reader {
+  std::map<HWND, std::string> known_names;
+  std::vector<std::string> spoken;
+};
 
-void CALLBACK RecordAnnouncement(HWINEVENTHOOK /*Hook*/, DWORD /*Event*/, HWND Window, LONG Object,
-                                 LONG Child, DWORD /*Thread*/, DWORD /*Time*/) {
-  if (Object == OBJID_CLIENT && Child == CHILDID_SELF && IsChild(announcing_form, Window))
-    announced.push_back(NameOf(Window));
+Reader* listening_reader = nullptr;
+
+BOOL CALLBACK MeetControl(HWND Window, LPARAM Listener) {
+  reinterpret_cast<Reader*>(Listener)->known_names[Window] = NameOf(Window);
+  return TRUE;
+}
+
+void CALLBACK HearEvent(HWINEVENTHOOK /*Hook*/, DWORD Event, HWND Window, LONG Object, LONG Child,
+                        DWORD /*Thread*/, DWORD /*Time*/) {
+  if (listening_reader == nullptr || Object != OBJID_CLIENT || Child != CHILDID_SELF) return;
+  const auto known = listening_reader->known_names.find(Window);
+  if (known == listening_reader->known_names.end()) return;
+  if (Event == EVENT_OBJECT_NAMECHANGE) known->second = NameOf(Window);
+  if (Event == kLiveRegionChanged) listening_reader->spoken.push_back(known->second);
 }
 
 }  // namespace
 
-std::string AccessibleName(const TControl& Control) { return NameOf(Window(Control)); }
+std::string AccessibleName(const TControl& Control) {
+  const ComForReader com;
+  return NameOf(Window(Control));
+}
 
 std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<void()>& Action) {
-  // A reader hears a live region when it says its content changed, and reads its name then.
-  announcing_form = Window(Form);
+  const ComForReader com;
+  Reader reader;
+  EnumChildWindows(Window(Form), MeetControl, reinterpret_cast<LPARAM>(&reader));
+  // In context, for this process alone: each event comes as it is raised, so the reader reads
+  // the name at that moment (an out-of-context event would come only once this thread looked at
+  // its messages, after all of Action). The range holds both events the reader follows.
+  listening_reader = &reader;
   const HWINEVENTHOOK hook =
-      SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr, RecordAnnouncement,
-                      GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+      SetWinEventHook(EVENT_OBJECT_NAMECHANGE, kLiveRegionChanged, GetModuleHandleW(nullptr),
+                      HearEvent, GetCurrentProcessId(), 0, WINEVENT_INCONTEXT);
   Action();
-  // Out-of-context events come to this thread as it next looks at its messages.
-  MSG message;
-  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
   if (hook != nullptr) UnhookWinEvent(hook);
-  announcing_form = nullptr;
-  return std::exchange(announced, {});
+  listening_reader = nullptr;
+  return reader.spoken;
 }
 
 namespace {
