@@ -369,9 +369,86 @@ void ResetTheme() {
   saved_colors.clear();
 }
 
-void DrawTextUnsmoothed(const TControl& /*Control*/) {
-  // The panel draws with a font object of its own, out of a test's reach: its edges stay as the
-  // system smooths them.
+namespace {
+
+// The panel draws its caption with a font object of its own, made to be smoothed as the system
+// smooths text; the system's setting is the whole session's, and Wine reads it only as a program
+// starts. So the text of a window marked with this property is drawn unsmoothed by giving each
+// font selected into one of its device contexts a twin made without antialiasing: the
+// executable's import of SelectObject, which the back end's drawing calls through, leads here.
+// The windows draw on their own thread alone, so the twins need no lock.
+constexpr wchar_t kUnsmoothedProperty[] = L"peer-probe-unsmoothed";
+
+using SelectObjectFunction = HGDIOBJ(WINAPI*)(HDC, HGDIOBJ);
+SelectObjectFunction system_select_object = nullptr;
+
+// The twins now selected in place of a window's own fonts, each deleted as it is taken out.
+std::vector<HGDIOBJ> selected_twins;
+
+HGDIOBJ WINAPI SelectUnsmoothed(HDC Dc, HGDIOBJ Object) {
+  LOGFONTW font{};
+  HWND window = WindowFromDC(Dc);
+  HGDIOBJ selected = Object;
+  if (window != nullptr && GetPropW(window, kUnsmoothedProperty) != nullptr &&
+      GetObjectType(Object) == OBJ_FONT && GetObjectW(Object, sizeof(font), &font) != 0) {
+    font.lfQuality = NONANTIALIASED_QUALITY;
+    if (HFONT twin = CreateFontIndirectW(&font)) {
+      selected = twin;
+      selected_twins.push_back(twin);
+    }
+  }
+  HGDIOBJ previous = system_select_object(Dc, selected);
+  for (auto twin = selected_twins.begin(); twin != selected_twins.end(); ++twin)
+    if (*twin == previous && *twin != selected) {
+      DeleteObject(previous);
+      selected_twins.erase(twin);
+      break;  // the caller puts back what it took out; a twin is of no use to it
+    }
+  return previous;
+}
+
+// Leads the executable's import of Function from Library to Replacement; false where it imports
+// none such.
+bool LeadImportTo(const char* Library, const void* Function, const void* Replacement) {
+  auto* const base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& directory =
+      headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* imports =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+       directory.VirtualAddress != 0 && imports->Name != 0; ++imports) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + imports->Name), Library) != 0) continue;
+    for (auto* entry = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imports->FirstThunk);
+         entry->u1.Function != 0; ++entry) {
+      if (reinterpret_cast<const void*>(entry->u1.Function) != Function) continue;
+      DWORD protection = 0;
+      if (VirtualProtect(&entry->u1.Function, sizeof(entry->u1.Function), PAGE_READWRITE,
+                         &protection) == FALSE)
+        return false;
+      entry->u1.Function = reinterpret_cast<decltype(entry->u1.Function)>(Replacement);
+      VirtualProtect(&entry->u1.Function, sizeof(entry->u1.Function), protection, &protection);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void DrawTextUnsmoothed(const TControl& Control) {
+  if (system_select_object == nullptr) {
+    const auto select = reinterpret_cast<SelectObjectFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"gdi32.dll"), "SelectObject")));
+    if (select == nullptr) return;
+    system_select_object = select;  // before anything is led to it
+    if (!LeadImportTo("gdi32.dll", reinterpret_cast<const void*>(select),
+                      reinterpret_cast<const void*>(SelectUnsmoothed))) {
+      system_select_object = nullptr;
+      return;  // the text stays as the system smooths it
+    }
+  }
+  SetPropW(Window(Control), kUnsmoothedProperty, reinterpret_cast<HANDLE>(1));
 }
 
 }  // namespace peer_probe
