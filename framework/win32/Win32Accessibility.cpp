@@ -126,10 +126,4 @@ void UnmarkLiveRegion(HWND Window) {
   Services(false)->ClearHwndProps(Window, kClient, CHILDID_SELF, marks, 3);
 }
 
-std::optional<std::wstring> MarkedName(HWND Window) {
-  const auto marked = MarkedNames().find(Window);
-  if (marked == MarkedNames().end()) return std::nullopt;
-  return marked->second;
-}
-
 }  // namespace win32

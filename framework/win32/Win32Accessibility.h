@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
 namespace win32 {
@@ -20,9 +19,5 @@ void NameLiveRegion(HWND Window, const std::wstring& Text);
 
 // Takes any marks off before the window is destroyed: a later window may get the same handle.
 void UnmarkLiveRegion(HWND Window);
-
-// The name Window was last marked with, as this back end asked for it (also where the system
-// refused the mark, as Wine's annotation services do), or nothing where it was never marked.
-std::optional<std::wstring> MarkedName(HWND Window);
 
 }  // namespace win32

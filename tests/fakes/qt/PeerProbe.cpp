@@ -22,6 +22,9 @@
 #include <thread>
 #include <utility>
 
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <QAbstractButton>
 #include <QAccessible>
@@ -189,32 +192,52 @@ std::string AccessibleName(const TControl& Control) {
 
 namespace {
 
-// Records the name of each notification of a form as it is shown: being shown is what a screen
-// reader speaks (Qt tells the reader of each show; the offscreen platform has no reader to tell).
-class NotificationRecorder : public QObject {
- public:
-  explicit NotificationRecorder(const QWidget* form) {
-    for (QWidget* widget : form->findChildren<QWidget*>()) {
-      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-      if (accessible != nullptr && accessible->role() == QAccessible::Notification)
-        widget->installEventFilter(this);
-    }
+// What AT-SPI's side is sent: each accessibility event Qt raises while accessibility is active,
+// as a screen reader makes it, goes to the update handler, which this one stands in for, passing
+// every event on to the handler it replaced or, where there was none, to the platform's
+// accessibility as Qt would have. Of the events, a screen reader speaks an object of the
+// notification role as soon as it is shown, with its name at that moment, wherever its focus
+// is; those of the form's controls are kept.
+QAccessible::UpdateHandler replaced_handler = nullptr;
+const QWidget* listened_form = nullptr;
+std::vector<std::string> spoken;
+
+QPlatformAccessibility* PlatformAccessibility() {
+  QPlatformIntegration* integration = QGuiApplicationPrivate::platformIntegration();
+  return integration != nullptr ? integration->accessibility() : nullptr;
+}
+
+void HearEvent(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::ObjectShow && listened_form != nullptr) {
+    QObject* object = event->object();
+    QAccessibleInterface* accessible = event->accessibleInterface();
+    if (object != nullptr && object->isWidgetType() &&
+        listened_form->isAncestorOf(static_cast<QWidget*>(object)) && accessible != nullptr &&
+        accessible->role() == QAccessible::Notification)
+      spoken.push_back(accessible->text(QAccessible::Name).toStdString());
   }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show)
-      shown.push_back(
-          QAccessible::queryAccessibleInterface(watched)->text(QAccessible::Name).toStdString());
-    return false;
+  if (replaced_handler != nullptr) {
+    replaced_handler(event);
+  } else if (QPlatformAccessibility* platform = PlatformAccessibility()) {
+    platform->notifyAccessibilityUpdate(event);
   }
-  std::vector<std::string> shown;
-};
+}
 
 }  // namespace
 
 std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<void()>& Action) {
-  NotificationRecorder recorder(Widget(Form));
+  // Qt raises no accessibility events until a reader turns accessibility on, as the bridge does
+  // when one comes; the offscreen platform has no reader to do it.
+  QPlatformAccessibility* platform = PlatformAccessibility();
+  const bool was_active = platform != nullptr && platform->isActive();
+  if (platform != nullptr) platform->setActive(true);
+  listened_form = Widget(Form);
+  replaced_handler = QAccessible::installUpdateHandler(HearEvent);
   Action();
-  return recorder.shown;
+  QAccessible::installUpdateHandler(std::exchange(replaced_handler, nullptr));
+  listened_form = nullptr;
+  if (platform != nullptr) platform->setActive(was_active);
+  return std::exchange(spoken, {});
 }
 
 namespace {
@@ -378,21 +401,22 @@ std::optional<std::string> AskText(const TControl& Control, int TimeoutMs) {
 
 namespace {
 
-// The palette roles that hold each system colour in the user's theme.
-std::vector<QPalette::ColorRole> Roles(TSystemColor Element) {
+// The palette role that holds each system colour in the user's theme: one each, so that a
+// colour read from another role than its own keeps that role's colour and shows the fault.
+QPalette::ColorRole Role(TSystemColor Element) {
   switch (Element) {
     case TSystemColor::WindowText:
-      return {QPalette::WindowText, QPalette::Text};
+      return QPalette::WindowText;
     case TSystemColor::BtnFace:
-      return {QPalette::Button, QPalette::Window};
+      return QPalette::Button;
     case TSystemColor::BtnShadow:
-      return {QPalette::Dark};
+      return QPalette::Dark;
     case TSystemColor::BtnText:
-      return {QPalette::ButtonText};
+      return QPalette::ButtonText;
     case TSystemColor::BtnHighlight:
-      return {QPalette::Light};
+      return QPalette::Light;
   }
-  return {};
+  return QPalette::NoRole;
 }
 
 std::optional<QPalette> saved_palette;
@@ -403,10 +427,9 @@ void SetTheme(const std::vector<std::pair<TSystemColor, TColor>>& Colors) {
   if (!saved_palette) saved_palette = QApplication::palette();
   QPalette palette = QApplication::palette();
   for (const auto& [element, color] : Colors)
-    for (const QPalette::ColorRole role : Roles(element))
-      palette.setColor(role,
-                       QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                              static_cast<int>((color >> 16) & 0xFF)));
+    palette.setColor(Role(element),
+                     QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                            static_cast<int>((color >> 16) & 0xFF)));
   QApplication::setPalette(palette);
 }
 

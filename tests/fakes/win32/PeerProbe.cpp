@@ -3,11 +3,11 @@
 
 #include <windows.h>
 
+#include <map>
 #include <thread>
 #include <utility>
 
 #include "Backend.h"
-#include "Win32Accessibility.h"
 #include "support/win32/UserInput.h"
 #include "support/win32/WindowQueries.h"
 
@@ -214,39 +214,76 @@ bool KeptOnTop(const TForm& Form) {
 
 namespace {
 
-// A screen reader reads the name the back end marked the window with, and the window text where
-// it marked none. The marks are read as the back end asked for them: Wine refuses them.
-std::string NameOf(HWND window) { return Utf8(win32::MarkedName(window).value_or(TextOf(window))); }
+// COM for this thread while a reader's questions are put, balanced as it ends.
+class ComForReader {
+ public:
+  ComForReader() : initialized_(SUCCEEDED(CoInitialize(nullptr))) {}
+  ~ComForReader() {
+    if (initialized_) CoUninitialize();
+  }
+  ComForReader(const ComForReader&) = delete;
+  ComForReader& operator=(const ComForReader&) = delete;
+
+ private:
+  bool initialized_;
+};
+
+// The name a screen reader reads: the window's accessible object asked over MSAA, which gives
+// the name the back end marked it with where the system took the mark, and otherwise what the
+// standard object makes of the window.
+std::string NameOf(HWND window) { return Utf8(AccessibleNameOf(window)); }
 
 // Raised by a live region whose content changed (named by the headers only for Windows 8 on).
 constexpr DWORD kLiveRegionChanged = 0x8019;
 
-HWND announcing_form = nullptr;
-std::vector<std::string> announced;
+// A reader that follows live regions, as it meets the form: it knows each control's name as it
+// read it when it came to the form, reads the name again when told that it changed, and when
+// told that a live region's content changed speaks the name it knows. A name changed without
+// the name-change event is spoken as it was; a change without the live-region event is not
+// spoken at all.
+struct Reader {
+  std::map<HWND, std::string> known_names;
+  std::vector<std::string> spoken;
+};
 
-void CALLBACK RecordAnnouncement(HWINEVENTHOOK /*Hook*/, DWORD /*Event*/, HWND Window, LONG Object,
-                                 LONG Child, DWORD /*Thread*/, DWORD /*Time*/) {
-  if (Object == OBJID_CLIENT && Child == CHILDID_SELF && IsChild(announcing_form, Window))
-    announced.push_back(NameOf(Window));
+Reader* listening_reader = nullptr;
+
+BOOL CALLBACK MeetControl(HWND Window, LPARAM Listener) {
+  reinterpret_cast<Reader*>(Listener)->known_names[Window] = NameOf(Window);
+  return TRUE;
+}
+
+void CALLBACK HearEvent(HWINEVENTHOOK /*Hook*/, DWORD Event, HWND Window, LONG Object, LONG Child,
+                        DWORD /*Thread*/, DWORD /*Time*/) {
+  if (listening_reader == nullptr || Object != OBJID_CLIENT || Child != CHILDID_SELF) return;
+  const auto known = listening_reader->known_names.find(Window);
+  if (known == listening_reader->known_names.end()) return;
+  if (Event == EVENT_OBJECT_NAMECHANGE) known->second = NameOf(Window);
+  if (Event == kLiveRegionChanged) listening_reader->spoken.push_back(known->second);
 }
 
 }  // namespace
 
-std::string AccessibleName(const TControl& Control) { return NameOf(Window(Control)); }
+std::string AccessibleName(const TControl& Control) {
+  const ComForReader com;
+  return NameOf(Window(Control));
+}
 
 std::vector<std::string> AnnouncedDuring(const TForm& Form, const std::function<void()>& Action) {
-  // A reader hears a live region when it says its content changed, and reads its name then.
-  announcing_form = Window(Form);
+  const ComForReader com;
+  Reader reader;
+  EnumChildWindows(Window(Form), MeetControl, reinterpret_cast<LPARAM>(&reader));
+  // In context, for this process alone: each event comes as it is raised, so the reader reads
+  // the name at that moment (an out-of-context event would come only once this thread looked at
+  // its messages, after all of Action). The range holds both events the reader follows.
+  listening_reader = &reader;
   const HWINEVENTHOOK hook =
-      SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr, RecordAnnouncement,
-                      GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+      SetWinEventHook(EVENT_OBJECT_NAMECHANGE, kLiveRegionChanged, GetModuleHandleW(nullptr),
+                      HearEvent, GetCurrentProcessId(), 0, WINEVENT_INCONTEXT);
   Action();
-  // Out-of-context events come to this thread as it next looks at its messages.
-  MSG message;
-  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
   if (hook != nullptr) UnhookWinEvent(hook);
-  announcing_form = nullptr;
-  return std::exchange(announced, {});
+  listening_reader = nullptr;
+  return reader.spoken;
 }
 
 namespace {
@@ -354,9 +391,86 @@ void ResetTheme() {
   saved_colors.clear();
 }
 
-void DrawTextUnsmoothed(const TControl& /*Control*/) {
-  // The panel draws with a font object of its own, out of a test's reach: its edges stay as the
-  // system smooths them.
+namespace {
+
+// The panel draws its caption with a font object of its own, made to be smoothed as the system
+// smooths text; the system's setting is the whole session's, and Wine reads it only as a program
+// starts. So the text of a window marked with this property is drawn unsmoothed by giving each
+// font selected into one of its device contexts a twin made without antialiasing: the
+// executable's import of SelectObject, which the back end's drawing calls through, leads here.
+// The windows draw on their own thread alone, so the twins need no lock.
+constexpr wchar_t kUnsmoothedProperty[] = L"peer-probe-unsmoothed";
+
+using SelectObjectFunction = HGDIOBJ(WINAPI*)(HDC, HGDIOBJ);
+SelectObjectFunction system_select_object = nullptr;
+
+// The twins now selected in place of a window's own fonts, each deleted as it is taken out.
+std::vector<HGDIOBJ> selected_twins;
+
+HGDIOBJ WINAPI SelectUnsmoothed(HDC Dc, HGDIOBJ Object) {
+  LOGFONTW font{};
+  HWND window = WindowFromDC(Dc);
+  HGDIOBJ selected = Object;
+  if (window != nullptr && GetPropW(window, kUnsmoothedProperty) != nullptr &&
+      GetObjectType(Object) == OBJ_FONT && GetObjectW(Object, sizeof(font), &font) != 0) {
+    font.lfQuality = NONANTIALIASED_QUALITY;
+    if (HFONT twin = CreateFontIndirectW(&font)) {
+      selected = twin;
+      selected_twins.push_back(twin);
+    }
+  }
+  HGDIOBJ previous = system_select_object(Dc, selected);
+  for (auto twin = selected_twins.begin(); twin != selected_twins.end(); ++twin)
+    if (*twin == previous && *twin != selected) {
+      DeleteObject(previous);
+      selected_twins.erase(twin);
+      break;  // the caller puts back what it took out; a twin is of no use to it
+    }
+  return previous;
+}
+
+// Leads the executable's import of Function from Library to Replacement; false where it imports
+// none such.
+bool LeadImportTo(const char* Library, const void* Function, const void* Replacement) {
+  auto* const base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& directory =
+      headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* imports =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+       directory.VirtualAddress != 0 && imports->Name != 0; ++imports) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + imports->Name), Library) != 0) continue;
+    for (auto* entry = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imports->FirstThunk);
+         entry->u1.Function != 0; ++entry) {
+      if (reinterpret_cast<const void*>(entry->u1.Function) != Function) continue;
+      DWORD protection = 0;
+      if (VirtualProtect(&entry->u1.Function, sizeof(entry->u1.Function), PAGE_READWRITE,
+                         &protection) == FALSE)
+        return false;
+      entry->u1.Function = reinterpret_cast<decltype(entry->u1.Function)>(Replacement);
+      VirtualProtect(&entry->u1.Function, sizeof(entry->u1.Function), protection, &protection);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void DrawTextUnsmoothed(const TControl& Control) {
+  if (system_select_object == nullptr) {
+    const auto select = reinterpret_cast<SelectObjectFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"gdi32.dll"), "SelectObject")));
+    if (select == nullptr) return;
+    system_select_object = select;  // before anything is led to it
+    if (!LeadImportTo("gdi32.dll", reinterpret_cast<const void*>(select),
+                      reinterpret_cast<const void*>(SelectUnsmoothed))) {
+      system_select_object = nullptr;
+      return;  // the text stays as the system smooths it
+    }
+  }
+  SetPropW(Window(Control), kUnsmoothedProperty, reinterpret_cast<HANDLE>(1));
 }
 
 }  // namespace peer_probe
