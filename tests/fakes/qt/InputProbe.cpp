@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -49,7 +50,8 @@ std::vector<MenuItemShown> ContextMenu(const TControl& Control, bool ByKeyboard,
                                                   Qt::RightButton, QEvent::MouseButtonRelease);
   }
   QCoreApplication::processEvents();
-  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  // Guarded: the back end's menu may go once it has closed.
+  const QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   if (menu == nullptr) return {};
   std::vector<MenuItemShown> shown;
   for (const QAction* action : menu->actions())
@@ -60,7 +62,7 @@ std::vector<MenuItemShown> ContextMenu(const TControl& Control, bool ByKeyboard,
   QApplication::sendEvent(menu, &press);
   QCoreApplication::processEvents();
   // A greyed item's access key leaves the menu open: close it for the next request.
-  if (menu->isVisible()) menu->close();
+  if (menu != nullptr && menu->isVisible()) menu->close();
   QCoreApplication::processEvents();
   return shown;
 }
