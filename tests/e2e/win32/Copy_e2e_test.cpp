@@ -194,6 +194,9 @@ TEST_F(Copy, BeforeAnyStartTheItemCopiesNothing) {
 // On the copy of the program whose Beep holds as Windows' does: Ctrl+C and a start pressed while
 // the tone sounds run after it, in that order, so the stop's value is what is copied.
 TEST(CopyDuringTheTone, WaitsForTheToneAndKeepsItsTurn) {
+  // The installed program's run has no such copy beside it.
+  if (GetEnvironmentVariableW(L"STOPWATCH_BLOCKING_BEEP_EXE", nullptr, 0) == 0)
+    GTEST_SKIP() << "STOPWATCH_BLOCKING_BEEP_EXE names no copy whose Beep holds";
   RunningProgram program(L"STOPWATCH_BLOCKING_BEEP_EXE");
   ASSERT_NE(program.Window(), nullptr);
   constexpr DWORD kToneMs = 800, kSlackMs = 50;
