@@ -53,16 +53,16 @@ std::unique_ptr<ControlPeer> NewPanelPeer(TPanel& Panel);
 // Menus, keys and the clipboard. A form's peer opens the context menu that menus::MenuFor gives
 // for the user's request (right click on a control, the Menu key or Shift+F10 in the form): it
 // runs the menu's DoPopup, shows its items as they are then, and runs the chosen item's Click,
-// each through the back end's gate; the native menu is made at the first request. It shows the
+// each through the back end's gate; the native menu is made at each request. It shows the
 // keys of Framework.h's TKeyEvent to keys::Preview before the control with the focus gets them,
-// and keeps one that the preview takes from it. Neither adds to what the screen reader hears.
+// and keeps one that the preview takes from it.
 
 // How often and how far apart PutClipboardText tries a clipboard it cannot open.
 inline constexpr int kClipboardAttempts = 5;
 inline constexpr unsigned kClipboardRetryMs = 20;
 // Puts Text (UTF-8) on the system's clipboard as plain text, and on X11 in the primary selection
-// too; false where the clipboard could not be had after kClipboardAttempts tries. Made for the
-// first use.
+// too; false where the clipboard could not be had after kClipboardAttempts tries. What the back
+// end needs for it is made at the first call.
 bool PutClipboardText(const std::string& Text);
 
 // The platform's session.

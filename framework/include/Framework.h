@@ -174,7 +174,8 @@ class TControl : public TComponent {
 
   // The control's context menu: a request for one over the control (right click) opens it, or,
   // where the control has none, its parent's; the keyboard's request (the Menu key, Shift+F10)
-  // opens that of the control with the focus in the same way.
+  // opens that of the control with the focus in the same way. Not owned: a menu is to be taken
+  // from the controls that name it before it is destroyed.
   TPopupMenu* PopupMenu = nullptr;
 
   // Repaints the control on the screen before returning.
@@ -279,7 +280,7 @@ class TMenuItem : public TComponent {
 
 // A menu that pops up over a control (right click, the Menu key, Shift+F10): its items are the
 // TMenuItems it owns, in the order made; OnPopup runs just before it is shown, so that it can
-// set its items' Enabled and Checked for the moment. Its native menu is made when it first opens.
+// set its items' Enabled and Checked for the moment. Its native menu is made each time it opens.
 class TPopupMenu : public TComponent {
  public:
   explicit TPopupMenu(TComponent* AOwner);

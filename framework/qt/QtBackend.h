@@ -23,6 +23,15 @@
 //    see it as the status bar, named by its caption, and hear each caption that Announcement.h
 //    calls news, announced as a notification (QtAccessibility.cpp). The form is a frame to them.
 //  - Keyboard: focus to the first control in tab order when shown; Tab follows the tab order.
+//  - Context menus (QtMenu.cpp): a QMenu made at each request (a right click, the Menu key as
+//    the platform plugin passes it on, or Shift+F10, caught with the key preview) and gone once
+//    closed; its actions are the items, greyed and checked as OnPopup leaves them, their '&'
+//    the access key. Screen readers meet the menu and its items through Qt's accessibility
+//    events (Qt keeps popups out of the application's tree), by their captions.
+//  - Key preview (QtKeys.cpp): an event filter on the form's QWindow, which receives each key
+//    before the focused widget; a key the form takes goes no further.
+//  - The clipboard (QtClipboard.cpp): QClipboard, made at the first copy; on X11 the primary
+//    selection too.
 //  - The loop ends only when the main form closes (not when the last window does).
 //  - Startup notification on X11: the launcher that gave a startup ID is told, with it, once
 //    the first window has painted (QtStartupNotification.cpp).
@@ -41,13 +50,15 @@
 //    Qt's device-independent pixels, so places, sizes, fonts and the panel's edges scale alike.
 // Not implemented: scroll bars, owned (non-main) form placement, Enter as a click, a change of
 // the format settings while the program runs, the form's items in its window menu (the window
-// managers draw that menu with items of their own, keeping the window on top among them).
+// managers draw that menu with items of their own, keeping the window on top among them), a
+// clipboard that another program keeps from us (X11 and Wayland have none).
 //
 // Files, named by concern as in every back end:
 //  - QtForm.cpp, QtButton.cpp, QtPanel.cpp: the peers of TForm, TButton and TPanel;
 //  - QtFont.cpp: fonts; QtColor.cpp: colours, system colours among them;
 //  - QtHold.cpp: the tone's hold and Deliver, the gate into framework code;
 //    QtAccessibility.cpp: what screen readers see;
+//  - QtMenu.cpp: context menus; QtKeys.cpp: the key preview; QtClipboard.cpp: the clipboard;
 //  - QtPlatform.cpp: the application object, the message loop, error reports, format settings;
 //  - QtIcon.cpp: the program's icon, from the PNG pictures the executable carries;
 //  - QtEntry.cpp: the process entry;

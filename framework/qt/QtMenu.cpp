@@ -1,5 +1,5 @@
-// The Qt back end's context menus: a QMenu made at the first request, filled from the menu's
-// items each time it opens.
+// The Qt back end's context menus: a QMenu made from the menu's items at each request, and gone
+// once it has closed.
 #include <QAction>
 #include <QMenu>
 #include <QString>
@@ -8,24 +8,16 @@
 #include "QtBackend.h"
 
 namespace qt {
-namespace {
-
-// The form's one native context menu: a form shows one at a time. Owned by the form's widget.
-QMenu* NativeMenu(QWidget* form_widget) {
-  if (auto* made = form_widget->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
-    return made;
-  return new QMenu(form_widget);
-}
-
-}  // namespace
 
 bool OpenContextMenu(TForm& Form, QWidget* FormWidget, const QWidget* Source, QPoint Global) {
   TPopupMenu* menu = menus::MenuFor(menus::ControlWithHandle(Form, Source));
   if (menu == nullptr) return false;
   Deliver(FormWidget, [FormWidget, menu, Global] {
     menu->DoPopup();
-    QMenu* native = NativeMenu(FormWidget);
-    native->clear();  // the actions of the last time, and their connections, go
+    // Made afresh, so that it shows the items as they are now; owned by the form's widget until
+    // it has closed and the choice, made as it closes, has been handled.
+    auto* native = new QMenu(FormWidget);
+    QObject::connect(native, &QMenu::aboutToHide, native, &QObject::deleteLater);
     for (TMenuItem* item : menu->Items()) {
       QAction* action = native->addAction(QString::fromStdString(item->Caption()));
       action->setEnabled(item->Enabled());
@@ -34,7 +26,7 @@ bool OpenContextMenu(TForm& Form, QWidget* FormWidget, const QWidget* Source, QP
       QObject::connect(action, &QAction::triggered, action,
                        [action, item] { Deliver(action, [item] { item->Click(); }); });
     }
-    if (!native->isEmpty()) native->popup(Global);
+    native->popup(Global);
   });
   return true;
 }

@@ -25,6 +25,15 @@
 //    WinEvents.
 //  - Keyboard like a dialog: IsDialogMessageW in the loop, focus to the first tab stop on
 //    activation, Enter clicks the focused button.
+//  - Context menus (Win32Menu.cpp): WM_CONTEXTMENU, which Windows sends for a right click, the
+//    Menu key and Shift+F10, opens a popup menu made at the request from the items, greyed and
+//    checked as OnPopup leaves them, tracked with TrackPopupMenuEx and destroyed when it closes;
+//    screen readers read it through MSAA as Windows' own menus.
+//  - Key preview (Win32Keys.cpp): the message loop sends each key pressed in a form to the form's
+//    window first (kKeyPreviewMessage); a key the form takes is not dispatched.
+//  - The clipboard (Win32Clipboard.cpp): CF_UNICODETEXT through a message-only window made at
+//    the first copy; a clipboard another program holds open is tried again kClipboardAttempts
+//    times.
 //  - WM_SETTINGCHANGE "intl": the global FormatSettings is read again ("." for an absurd
 //    decimal separator).
 //  - Resources (RT_RCDATA), executable title, error reports (on stderr after the program's
@@ -47,6 +56,8 @@
 //  - Win32Font.cpp: fonts; Win32Color.cpp: colours, system colours among them;
 //  - Win32Hold.cpp: the tone's hold and Deliver, the gate into framework code;
 //    Win32Accessibility.cpp: what screen readers see;
+//  - Win32Menu.cpp: context menus; Win32Keys.cpp: the key preview; Win32Clipboard.cpp: the
+//    clipboard;
 //  - Win32Platform.cpp: window classes, the message loop, error reports, format settings,
 //    resources, the executable's title, and what the peers' windows share;
 //  - Win32Icon.cpp: the form's icons, from the executable's own icon group;

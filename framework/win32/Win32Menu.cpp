@@ -38,9 +38,17 @@ void TrackMenu(TPopupMenu& Menu, HWND Owner, POINT At) {
   if (chosen >= 1 && chosen <= items.size()) items[chosen - 1]->Click();
 }
 
+// A right click on the form's frame (its title bar, its borders) is the window's own: Windows
+// opens the system menu there, as for every window.
+bool OnTheFrame(HWND FormWindow, HWND Source, LPARAM Where) {
+  if (Source != FormWindow || Where == -1) return false;
+  return DefWindowProcW(FormWindow, WM_NCHITTEST, 0, Where) != HTCLIENT;
+}
+
 }  // namespace
 
 bool OpenContextMenu(TForm& Form, HWND FormWindow, HWND Source, LPARAM Where) {
+  if (OnTheFrame(FormWindow, Source, Where)) return false;
   TPopupMenu* menu = menus::MenuFor(menus::ControlWithHandle(Form, Source));
   if (menu == nullptr) return false;
   const POINT at = MenuPlace(Source != nullptr ? Source : FormWindow, Where);

@@ -191,4 +191,37 @@ TEST_F(Copy, BeforeAnyStartTheItemCopiesNothing) {
   EXPECT_EQ(program_.Close(), 0);
 }
 
+// On the copy of the program whose Beep holds as Windows' does: Ctrl+C and a start pressed while
+// the tone sounds run after it, in that order, so the stop's value is what is copied.
+TEST(CopyDuringTheTone, WaitsForTheToneAndKeepsItsTurn) {
+  // The installed program's run has no such copy beside it.
+  if (GetEnvironmentVariableW(L"STOPWATCH_BLOCKING_BEEP_EXE", nullptr, 0) == 0)
+    GTEST_SKIP() << "STOPWATCH_BLOCKING_BEEP_EXE names no copy whose Beep holds";
+  RunningProgram program(L"STOPWATCH_BLOCKING_BEEP_EXE");
+  ASSERT_NE(program.Window(), nullptr);
+  constexpr DWORD kToneMs = 800, kSlackMs = 50;
+  HWND start = program.Child(0), stop = program.Child(1), display = program.Child(2);
+  program.Click(start);
+  Sleep(20);
+  SeededClipboard seeded;
+  const DWORD stopped = GetTickCount();
+  PostMessageW(stop, BM_CLICK, 0, 0);
+  while (TextOf(display) == L"0.000 " && GetTickCount() - stopped < kPatienceMs) Sleep(2);
+  std::wstring value = TextOf(display);
+  ASSERT_NE(value, L"0.000 ") << "the stop did not show";
+  value.pop_back();
+  std::vector<INPUT> inputs = Keys({VK_CONTROL}, 'C');
+  for (const INPUT& input : ClickInputs(MiddleOf(start))) inputs.push_back(input);
+  SetForegroundWindow(program.Window());
+  ASSERT_EQ(SendInputs(inputs), inputs.size());
+  while (ClipboardText() == kSeed && GetTickCount() - stopped < kPatienceMs) Sleep(2);
+  const DWORD copied = GetTickCount();
+  EXPECT_EQ(ClipboardText(), value) << "not the stop's value: the copy ran out of turn";
+  EXPECT_GE(copied - stopped, kToneMs - kSlackMs) << "the copy ran while the tone sounded";
+  while (TextOf(display) != L"0.000 " && GetTickCount() - stopped < kPatienceMs) Sleep(2);
+  EXPECT_EQ(TextOf(display), L"0.000 ") << "the start pressed during the tone was lost";
+  EXPECT_EQ(ClipboardText(), value);
+  EXPECT_EQ(program.Close(), 0);
+}
+
 }  // namespace
