@@ -10,8 +10,8 @@
 #include <cwchar>
 
 #include "Backend.h"
-#include "UserInput.h"
 #include "Win32Backend.h"
+#include "support/win32/UserInput.h"
 
 namespace peer_probe {
 namespace {
