@@ -1,12 +1,14 @@
-// The Qt back end's internal pieces, shared by its source files; nothing outside this folder
-// includes it.
+// The Qt back end's internal pieces, shared by its source files; outside this folder only its
+// tests and probes include it.
 //
 // Contract: implements framework/common/Backend.h with Qt 6 Widgets, all of it but the parts
 // Linux's system layer answers for every toolkit (framework/linux/LinuxExecutable.cpp): the
 // executable's title, and its resources, carried as embedded data (embed_resources() in CMake).
 // Strings are UTF-8 in the framework and QString here. The program's names come from
 // Identity.h. The back end's own pieces are in namespace qt; the functions of the contract it
-// defines keep the contract's namespace, backend.
+// defines keep the contract's namespace, backend. All its state is one PlatformState, made by
+// InitializePlatform, which refuses a second one while it lives, and deleted whole by
+// FinalizePlatform, the application first.
 //
 // Implemented:
 //  - TForm: a top-level widget; caption, the title bar's boxes from BorderIcons (as hints to the
@@ -48,12 +50,14 @@
 //  - QtFont.cpp: fonts; QtColor.cpp: colours, system colours among them;
 //  - QtHold.cpp: the tone's hold and Deliver, the gate into framework code;
 //    QtAccessibility.cpp: what screen readers see;
-//  - QtPlatform.cpp: the application object, the message loop, error reports, format settings;
+//  - QtPlatform.cpp: the platform's state, the application object, the message loop, error
+//    reports, format settings;
 //  - QtIcon.cpp: the program's icon, from the PNG pictures the executable carries;
 //  - QtEntry.cpp: the process entry;
 //  - Qt's alone: QtDesktop.cpp, the session bus's check, the desktop's colour scheme and entry;
 //    QtDesktopPalette.cpp, the desktop's palette and its variants; QtDisplayChoice.cpp,
-//    X11 or Wayland; QtStartupNotification.cpp, the launcher's startup notification.
+//    X11 or Wayland; QtStartupNotification.cpp, the launcher's startup notification;
+//    QtFirstEvent.cpp, what waits for the first window's show or first frame.
 //
 // Every call from a Qt slot or event handler into framework code goes through Deliver (and so
 // through backend::Guarded, so no exception leaves Qt's event handling). Painting
