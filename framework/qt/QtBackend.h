@@ -153,6 +153,7 @@ struct PlatformState {
 
 // The platform while it lives, or null: before InitializePlatform and after FinalizePlatform.
 // Not a static object, for the application's sake (above).
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one the back end has.
 extern PlatformState* platform_state;
 
 // Runs framework code for an event, through Guarded: at once, or when the tone holds the

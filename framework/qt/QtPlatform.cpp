@@ -21,6 +21,7 @@
 
 namespace qt {
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one the back end has.
 PlatformState* platform_state = nullptr;
 
 namespace {
