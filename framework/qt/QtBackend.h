@@ -120,9 +120,8 @@ struct PlatformState {
   QtMessageHandler chained_handler = nullptr;
   // The X11 plugin's connection, while the application has one.
   std::atomic<xcb_connection_t*> x_connection{nullptr};
-  // Not a static object: Qt's X11 plugin leaves with exit() when it loses the display, and exit
-  // would then destroy a static application under the forms that still use it. FinalizePlatform
-  // deletes it once the forms are gone, before the rest of the state.
+  // Deleted by FinalizePlatform once the forms are gone, before the rest of the state, which
+  // what goes with it (its post routines, the filters it owns) still uses.
   std::unique_ptr<QApplication> application;
 
   // QtHold.cpp: whether the tone holds the program, and what came for framework code meanwhile.
@@ -152,7 +151,8 @@ struct PlatformState {
 };
 
 // The platform while it lives, or null: before InitializePlatform and after FinalizePlatform.
-// Not a static object, for the application's sake (above).
+// Not a static object: Qt's X11 plugin leaves with exit() when it loses the display, and exit
+// would then destroy a static state's application under the forms that still use it.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one the back end has.
 extern PlatformState* platform_state;
 

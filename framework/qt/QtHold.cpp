@@ -45,8 +45,8 @@ void Deliver(QObject* Context, std::function<void()> Action) {
 }  // namespace qt
 
 void backend::HoldWhile(const std::function<void()>& Work) {
-  if (qt::platform_state == nullptr || qt::platform_state->application == nullptr ||
-      qt::platform_state->holding) {
+  // Without a platform (a tone played alone) there is no window to hold.
+  if (qt::platform_state == nullptr || qt::platform_state->holding) {
     Work();
     return;
   }
