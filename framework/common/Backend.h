@@ -67,7 +67,8 @@ bool PutClipboardText(const std::string& Text);
 
 // The platform's session.
 
-// Connects to the display; throws EPlatformError with one clear sentence where it cannot.
+// Connects to the display and makes the back end's state; throws EPlatformError with one clear
+// sentence where it cannot, and where a platform already lives.
 void InitializePlatform();
 // Runs the message loop until QuitMessageLoop is called.
 void RunMessageLoop();
@@ -81,7 +82,9 @@ void QuitMessageLoop();
 // a thread of its own and goes on painting the window and answering screen readers during the hold;
 // Work must then touch nothing but itself. Not called re-entrantly.
 void HoldWhile(const std::function<void()>& Work);
-// Releases what InitializePlatform took; the forms are gone by then.
+// Releases what InitializePlatform took, all of it, so that a platform made again in the same
+// process starts as the first did; the forms are gone by then. Also after an InitializePlatform
+// that failed part-way, and where none lives.
 void FinalizePlatform();
 
 // Shows a message that the program cannot go on, or that an event handler failed.

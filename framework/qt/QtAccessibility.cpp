@@ -62,7 +62,11 @@ QAccessibleInterface* InterfaceFor(const QString& /*class_name*/, QObject* objec
 
 }  // namespace
 
-void InstallAccessibility() { QAccessible::installFactory(InterfaceFor); }
+void InstallAccessibility() {
+  QAccessible::installFactory(InterfaceFor);
+  // Qt keeps its factories for the process: this one goes with the application.
+  qAddPostRoutine([] { QAccessible::removeFactory(InterfaceFor); });
+}
 
 void ExposeAs(QWidget* Widget, QAccessible::Role Role) {
   Widget->setProperty(kRoleProperty, static_cast<int>(Role));

@@ -1,12 +1,14 @@
-// The Qt back end's internal pieces, shared by its source files; nothing outside this folder
-// includes it.
+// The Qt back end's internal pieces, shared by its source files; outside this folder only its
+// tests and probes include it.
 //
 // Contract: implements framework/common/Backend.h with Qt 6 Widgets, all of it but the parts
 // Linux's system layer answers for every toolkit (framework/linux/LinuxExecutable.cpp): the
 // executable's title, and its resources, carried as embedded data (embed_resources() in CMake).
 // Strings are UTF-8 in the framework and QString here. The program's names come from
 // Identity.h. The back end's own pieces are in namespace qt; the functions of the contract it
-// defines keep the contract's namespace, backend.
+// defines keep the contract's namespace, backend. All its state is one PlatformState, made by
+// InitializePlatform, which refuses a second one while it lives, and deleted whole by
+// FinalizePlatform, the application first.
 //
 // Implemented:
 //  - TForm: a top-level widget; caption, the title bar's boxes from BorderIcons (as hints to the
@@ -59,12 +61,14 @@
 //  - QtHold.cpp: the tone's hold and Deliver, the gate into framework code;
 //    QtAccessibility.cpp: what screen readers see;
 //  - QtMenu.cpp: context menus; QtKeys.cpp: the key preview; QtClipboard.cpp: the clipboard;
-//  - QtPlatform.cpp: the application object, the message loop, error reports, format settings;
+//  - QtPlatform.cpp: the platform's state, the application object, the message loop, error
+//    reports, format settings;
 //  - QtIcon.cpp: the program's icon, from the PNG pictures the executable carries;
 //  - QtEntry.cpp: the process entry;
 //  - Qt's alone: QtDesktop.cpp, the session bus's check, the desktop's colour scheme and entry;
 //    QtDesktopPalette.cpp, the desktop's palette and its variants; QtDisplayChoice.cpp,
-//    X11 or Wayland; QtStartupNotification.cpp, the launcher's startup notification.
+//    X11 or Wayland; QtStartupNotification.cpp, the launcher's startup notification;
+//    QtFirstEvent.cpp, what waits for the first window's show or first frame.
 //
 // Every call from a Qt slot or event handler into framework code goes through Deliver (and so
 // through backend::Guarded, so no exception leaves Qt's event handling). Painting
@@ -72,23 +76,96 @@
 // must go on during the hold.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QFont>
+#include <QHash>
 #include <QIcon>
 #include <QPalette>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
+#include <QString>
 #include <QWidget>
+#include <QtGlobal>
 
 #include "Backend.h"
 #include "Framework.h"
+#include "Identity.h"
 #include "Runtime.h"
 
+struct xcb_connection_t;
+
 namespace qt {
+
+// The back end's state, all of it in one place, each part kept by the file of its concern. Made
+// by backend::InitializePlatform, which refuses a second one while it lives, and undone whole by
+// backend::FinalizePlatform: a platform made again in the same process (the tests make several)
+// starts as the first did.
+struct PlatformState {
+  // QtPlatform.cpp. The command line is the program's own business and it reads none: Qt sees
+  // only the name, which it gives the window as its class and the accessibility bus as the
+  // application's name; Qt keeps both for the application's life.
+  std::string program_name = identity::kProgramName;
+  int argc = 1;
+  char* argv[2] = {program_name.data(), nullptr};
+  // What Qt said while it started, kept in case it fails: its warnings give the reason.
+  struct StartupMessage {
+    std::string category;
+    QString text;
+  };
+  std::vector<StartupMessage> startup_messages;
+  // Qt's message handler as it was before ours, which ours hands what it does not end on.
+  QtMessageHandler chained_handler = nullptr;
+  // The X11 plugin's connection, while the application has one.
+  std::atomic<xcb_connection_t*> x_connection{nullptr};
+  // Deleted by FinalizePlatform once the forms are gone, before the rest of the state, which
+  // what goes with it (its post routines, the filters it owns) still uses.
+  std::unique_ptr<QApplication> application;
+
+  // QtHold.cpp: whether the tone holds the program, and what came for framework code meanwhile.
+  struct Delivery {
+    QPointer<QObject> context;
+    std::function<void()> action;
+  };
+  bool holding = false;
+  std::vector<Delivery> held;
+
+  // QtFont.cpp: fontconfig's loading beside the start, the family found for each font asked for
+  // (by name and character set), the characters known to be drawable, and whether the window's
+  // undrawable characters have been told of.
+  std::jthread fontconfig_loader;
+  QHash<QString, QString> families;
+  QSet<char32_t> drawable;
+  bool missing_glyphs_told = false;
+
+  // QtStartupNotification.cpp: the ID the launcher gave, until the launcher has been told.
+  std::string startup_id;
+
+  // QtDesktop.cpp: the answer to the start's question to the portal, until it is taken.
+  std::future<std::optional<uint>> first_scheme_answer;
+  // QtDesktopPalette.cpp: whether the palette in use is one of ours rather than the one Qt has
+  // from the desktop.
+  bool own_palette_set = false;
+};
+
+// The platform while it lives, or null: before InitializePlatform and after FinalizePlatform.
+// Not a static object: Qt's X11 plugin leaves with exit() when it loses the display, and exit
+// would then destroy a static state's application under the forms that still use it.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one the back end has.
+extern PlatformState* platform_state;
 
 // Runs framework code for an event, through Guarded: at once, or when the tone holds the
 // program, after the hold, from the main loop and in the order the events came. Context is the
@@ -129,6 +206,10 @@ QFont ToQFont(const TFont& Font);
 // the window shows: they would be drawn as boxes, and nothing else tells the user why.
 void ReportMissingGlyphs(const QString& Text);
 
+// Runs the action once, through Deliver, at the first event of the type that comes to a
+// top-level widget, before the widget handles it: QEvent::Show, before the first window maps
+// (QtFirstEvent.cpp).
+void AtFirstWindowEvent(QEvent::Type Type, std::function<void()> Action);
 // Runs the action once the first window has painted and that frame has gone to the display:
 // for work the window need not wait for.
 void AfterFirstFrame(std::function<void()> Action);

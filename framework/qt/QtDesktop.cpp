@@ -14,11 +14,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <future>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "QtBackend.h"
 #include "SessionBus.h"
@@ -100,30 +98,6 @@ void ListenForColorScheme() {
   changed->start();
 }
 
-// The answer to the start's question to the portal, until it is taken.
-std::future<std::optional<uint>> first_answer;
-
-// Runs an action once, as the first top-level window is about to be shown.
-class OnFirstShow : public QObject {
- public:
-  OnFirstShow(QObject* parent, std::function<void()> action)
-      : QObject(parent), action_(std::move(action)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow() && action_) {
-      QCoreApplication::instance()->removeEventFilter(this);
-      Deliver(QCoreApplication::instance(), std::exchange(action_, nullptr));
-      deleteLater();
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> action_;
-};
-
 // Names the desktop entry on each top-level window before it maps, as Qt's Wayland plugin does
 // by the application id: GNOME and KDE read these to pair an X11 window with its entry.
 class DesktopEntryNamer : public QObject {
@@ -172,7 +146,7 @@ class DesktopEntryNamer : public QObject {
 void FollowDesktopColorScheme() {
   // Connecting to the bus and asking take a millisecond or so, and the answer may take up to
   // the bound: both are done beside the making of the window, which takes longer.
-  first_answer = std::async(std::launch::async, [] {
+  platform_state->first_scheme_answer = std::async(std::launch::async, [] {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return std::optional<uint>();
     return SchemeOf(bus.call(ReadColorScheme(), QDBus::Block, kPortalWaitMs));
@@ -180,27 +154,27 @@ void FollowDesktopColorScheme() {
   // A program that ends before it shows a window waits for the question on its way out, before
   // the bus connection goes with the application.
   qAddPostRoutine([] {
-    if (first_answer.valid()) first_answer.wait();
+    if (platform_state->first_scheme_answer.valid()) platform_state->first_scheme_answer.wait();
   });
   // The answer is taken as the first window is shown, before it maps, so that it shows in the
   // preferred colours from its first frame.
-  qApp->installEventFilter(new OnFirstShow(qApp, [] {
+  AtFirstWindowEvent(QEvent::Show, [] {
     // The window waits no longer than the bound, whatever the bus does: an answer that comes
     // later is had by the question asked once the window is up.
-    if (first_answer.wait_for(std::chrono::milliseconds(kPortalWaitMs)) ==
-        std::future_status::ready)
-      if (const std::optional<uint> scheme = first_answer.get()) ShowInDesktopColorScheme(*scheme);
+    std::future<std::optional<uint>>& answer = platform_state->first_scheme_answer;
+    if (answer.wait_for(std::chrono::milliseconds(kPortalWaitMs)) == std::future_status::ready)
+      if (const std::optional<uint> scheme = answer.get()) ShowInDesktopColorScheme(*scheme);
     // Changes are listened for once the window is up: subscribing takes round trips to the
     // bus. The setting is asked once more then, for a change or a portal that came meanwhile.
     AfterFirstFrame([] { ListenForColorScheme(); });
-  }));
+  });
 }
 
 bool UseDesktopBusesThatAnswer() {
   // Qt's bridge connects to the accessibility bus whatever the launcher's status where it is told
   // to, and on X11, where the launcher also names its bus on the root window.
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  const bool x11 = platform.isEmpty() || platform.startsWith("xcb");
+  const QByteArray display_platform = qgetenv("QT_QPA_PLATFORM");
+  const bool x11 = display_platform.isEmpty() || display_platform.startsWith("xcb");
   const linuxsys::DesktopBuses buses = linuxsys::CheckDesktopBuses(
       kBusesBound, x11 || qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
   if (buses.session == linuxsys::SessionBus::kSilent) {

@@ -117,15 +117,12 @@ QPalette KdePalette() {
   return palette;
 }
 
-// Whether the palette in use is one of ours rather than the one Qt has from the desktop.
-bool own_palette_set = false;
-
 }  // namespace
 
 void ShowInDesktopColorScheme(uint Scheme) {
-  if (own_palette_set) {
+  if (platform_state->own_palette_set) {
     QApplication::setPalette(QPalette());  // back to Qt's own, to look at it
-    own_palette_set = false;
+    platform_state->own_palette_set = false;
   }
   // Qt reads KDE's colour scheme once, at start; other desktops' themes it keeps up to date.
   std::optional<QPalette> palette;
@@ -135,7 +132,7 @@ void ShowInDesktopColorScheme(uint Scheme) {
   if (Scheme == kPreferLight && desktop_dark) palette = LightPalette();
   if (palette) {
     QApplication::setPalette(*palette);
-    own_palette_set = true;
+    platform_state->own_palette_set = true;
   }
 }
 

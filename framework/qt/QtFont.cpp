@@ -7,20 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include <QHash>
-#include <QSet>
-
 #include "QtBackend.h"
 
 namespace qt {
 namespace {
-
-// Fontconfig reads its configuration and its caches at its first use, several milliseconds
-// that would otherwise be spent inside the first match, before the window maps.
-std::jthread& FontconfigLoader() {
-  static std::jthread loader;
-  return loader;
-}
 
 // The language that goes with a Windows-style character set, for choosing a stand-in face.
 const char* LanguageOf(TFontCharset Charset) {
@@ -61,15 +51,15 @@ QString FontconfigMatch(const std::string& family, const char* language) {
 // it is installed and the language's best face otherwise. Asking fontconfig rather than Qt's font
 // database keeps the database from being filled before the window is on the screen.
 QString FamilyFor(const TFont& font) {
-  static QHash<QString, QString> resolved;
+  QHash<QString, QString>& families = platform_state->families;
   const QString wanted = QString::fromStdString(font.Name);
   const QString key = wanted + QChar(u'\n') + QString::number(font.Charset);
-  auto found = resolved.constFind(key);
-  if (found != resolved.constEnd()) return *found;
+  auto found = families.constFind(key);
+  if (found != families.constEnd()) return *found;
   AwaitFontconfig();
   QString family = FontconfigMatch(font.Name, LanguageOf(font.Charset));
   if (family.isEmpty()) family = wanted;
-  resolved.insert(key, family);
+  families.insert(key, family);
   return family;
 }
 
@@ -90,9 +80,8 @@ std::vector<char32_t> InNoFace(std::vector<char32_t> characters) {
 }  // namespace
 
 void ReportMissingGlyphs(const QString& Text) {
-  static bool reported = false;
-  static QSet<char32_t> drawable;
-  if (reported) return;
+  if (platform_state->missing_glyphs_told) return;
+  QSet<char32_t>& drawable = platform_state->drawable;
   std::vector<char32_t> unknown;
   for (const char32_t c : Text.toUcs4()) {
     if (!QChar::isSpace(c) && !drawable.contains(c)) unknown.push_back(c);
@@ -101,7 +90,7 @@ void ReportMissingGlyphs(const QString& Text) {
   if (!InNoFace(unknown).empty()) {
     backend::ReportError(
         "no installed font can draw some of the window's characters; they show as boxes.");
-    reported = true;
+    platform_state->missing_glyphs_told = true;
     return;
   }
   for (const char32_t c : unknown) drawable.insert(c);
@@ -109,12 +98,14 @@ void ReportMissingGlyphs(const QString& Text) {
 
 // A second configuration loaded alongside the one on its way would only cost more time.
 void AwaitFontconfig() {
-  if (FontconfigLoader().joinable()) FontconfigLoader().join();
+  if (platform_state->fontconfig_loader.joinable()) platform_state->fontconfig_loader.join();
 }
 
+// Fontconfig reads its configuration and its caches at its first use, several milliseconds
+// that would otherwise be spent inside the first match, before the window maps.
 void PreloadFonts() {
   try {
-    FontconfigLoader() = std::jthread([] {
+    platform_state->fontconfig_loader = std::jthread([] {
       // At the lowest priority (Linux gives each thread its own), so that the main thread and
       // the display server come first wherever they share a processor with it: on a busy
       // machine it would otherwise slow the very start-up it is there to speed up.

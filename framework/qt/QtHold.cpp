@@ -10,13 +10,11 @@
 // input Qt kept queued (the window system's close among it), as on Windows.
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPointer>
 
 #include <exception>
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "Backend.h"
 #include "QtBackend.h"
@@ -24,16 +22,8 @@
 namespace qt {
 namespace {
 
-struct Delivery {
-  QPointer<QObject> context;
-  std::function<void()> action;
-};
-
-bool holding = false;
-std::vector<Delivery> held;
-
 // Runs a delivery kept during a hold from the main loop, after the handler that held it.
-void Redeliver(Delivery delivery) {
+void Redeliver(PlatformState::Delivery delivery) {
   QObject* context = delivery.context;
   if (context == nullptr) return;  // its widget went away meanwhile
   QMetaObject::invokeMethod(
@@ -44,8 +34,9 @@ void Redeliver(Delivery delivery) {
 }  // namespace
 
 void Deliver(QObject* Context, std::function<void()> Action) {
-  if (holding) {
-    held.push_back({Context, std::move(Action)});
+  // Without a platform there is no hold, and no loop to run the action later from.
+  if (platform_state != nullptr && platform_state->holding) {
+    platform_state->held.push_back({Context, std::move(Action)});
     return;
   }
   backend::Guarded(Action);
@@ -54,7 +45,8 @@ void Deliver(QObject* Context, std::function<void()> Action) {
 }  // namespace qt
 
 void backend::HoldWhile(const std::function<void()>& Work) {
-  if (QCoreApplication::instance() == nullptr || qt::holding) {
+  // Without a platform (a tone played alone) there is no window to hold.
+  if (qt::platform_state == nullptr || qt::platform_state->holding) {
     Work();
     return;
   }
@@ -75,10 +67,12 @@ void backend::HoldWhile(const std::function<void()>& Work) {
     Work();  // no thread to be had: the work holds the window as a plain call
     return;
   }
-  qt::holding = true;
+  qt::PlatformState& state = *qt::platform_state;
+  state.holding = true;
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   worker.join();
-  qt::holding = false;
-  for (qt::Delivery& delivery : std::exchange(qt::held, {})) qt::Redeliver(std::move(delivery));
+  state.holding = false;
+  for (qt::PlatformState::Delivery& delivery : std::exchange(state.held, {}))
+    qt::Redeliver(std::move(delivery));
   if (failure) std::rethrow_exception(failure);
 }

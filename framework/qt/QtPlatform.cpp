@@ -1,20 +1,16 @@
 // The Qt back end's platform side: the application object, message loop, errors, locale.
-#include <atomic>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include <xcb/xcb.h>
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QStringList>
-#include <QTimer>
 
 #include "Backend.h"
 #include "DecimalSeparator.h"
@@ -24,26 +20,11 @@
 #include "QtBackend.h"
 
 namespace qt {
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one the back end has.
+PlatformState* platform_state = nullptr;
+
 namespace {
-
-// Not a static object: Qt's X11 plugin leaves with exit() when it loses the display, and exit
-// would then destroy a static application under the forms that still use it. FinalizePlatform
-// deletes it once the forms are gone.
-QApplication* application = nullptr;
-
-// The command line is the program's own business and it reads none: Qt sees only the name,
-// which it gives the window as its class and the accessibility bus as the application's name.
-int argc_for_qt = 1;
-std::string program_name_for_qt = identity::kProgramName;
-char* argv_for_qt[] = {program_name_for_qt.data(), nullptr};
-
-struct QtMessage {
-  std::string category;
-  QString text;
-};
-
-// What Qt said while it started, kept in case it fails: its warnings give the reason.
-std::vector<QtMessage>* startup_messages = nullptr;
 
 // A message of Qt's as part of a line: its line breaks and final full stop dropped.
 QString Clause(const QString& text) {
@@ -56,7 +37,7 @@ QString Clause(const QString& text) {
 bool NoDisplayToConnectTo() {
   int plugins_failed = 0;
   bool display_missing = false;
-  for (const QtMessage& message : *startup_messages) {
+  for (const PlatformState::StartupMessage& message : platform_state->startup_messages) {
     if (message.category == "qt.qpa.plugin") ++plugins_failed;
     if (message.category == "qt.qpa.xcb" &&
         message.text.startsWith(u"could not connect to display"))
@@ -71,7 +52,8 @@ bool NoDisplayToConnectTo() {
 // instead.
 void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type != QtFatalMsg) {
-    startup_messages->push_back({context.category != nullptr ? context.category : "", text});
+    platform_state->startup_messages.push_back(
+        {context.category != nullptr ? context.category : "", text});
     return;
   }
   if (NoDisplayToConnectTo()) {
@@ -80,7 +62,8 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
   }
   const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
   QStringList reasons;
-  for (const QtMessage& message : *startup_messages) reasons << Clause(message.text);
+  for (const PlatformState::StartupMessage& message : platform_state->startup_messages)
+    reasons << Clause(message.text);
   reasons.removeAll(QString());
   if (reasons.isEmpty()) reasons << Clause(lines.value(0));
   // Qt ends with the platform plugins there are to choose from, the line's last clause.
@@ -90,23 +73,19 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
   std::_Exit(1);
 }
 
-// Once running, the X11 and Wayland plugins report a lost display in a warning, then Qt or Xlib
-// prints more and calls exit(). End here instead, with one line and without running exit
-// handlers under the windows that are still up.
-QtMessageHandler chained_handler = nullptr;
-
-// The X11 plugin's connection, while the application has one. Any message after it has failed
-// stands for the loss: the plugin's own "The X11 connection broke", and whatever the GUI thread
-// warns about when it meets the failed connection first (an icon "exceeding" a request length
-// of 0). The Wayland plugin is known by its words.
-std::atomic<xcb_connection_t*> x_connection{nullptr};
-
+// Whether a message of Qt's tells that the display is lost. Where the X11 plugin's connection
+// has failed, any message stands for the loss: the plugin's own "The X11 connection broke", and
+// whatever the GUI thread warns about when it meets the failed connection first (an icon
+// "exceeding" a request length of 0). The Wayland plugin is known by its words.
 bool DisplayLost(const QString& text) {
-  xcb_connection_t* connection = x_connection.load();
+  xcb_connection_t* connection = platform_state->x_connection.load();
   if (connection != nullptr) return xcb_connection_has_error(connection) != 0;
   return text.startsWith(u"The Wayland connection broke");
 }
 
+// Once running, the X11 and Wayland plugins report a lost display in a warning, then Qt or Xlib
+// prints more and calls exit(). End here instead, with one line and without running exit
+// handlers under the windows that are still up.
 void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (DisplayLost(text)) {
     // The plugins' threads may each see the loss: the first says so and ends the process, and
@@ -116,7 +95,7 @@ void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QS
     backend::ReportError("the connection to the display was lost; the program ends.");
     std::_Exit(1);
   }
-  chained_handler(type, context, text);
+  platform_state->chained_handler(type, context, text);
 }
 
 // In a Wayland session that also has an X server (XWayland, which GNOME and KDE start), runs
@@ -137,35 +116,6 @@ void ChooseDisplayPlatform() {
 // painted.
 constexpr std::uint32_t kIconBeforeFirstFrame = 48;
 
-// Runs an action from the next turn of the loop after the first paint of a window, once that
-// frame has gone to the display.
-class AfterFirstFrameFilter : public QObject {
- public:
-  AfterFirstFrameFilter(QObject* parent, std::function<void()> action)
-      : QObject(parent), action_(std::move(action)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
-      QCoreApplication::instance()->removeEventFilter(this);
-      QTimer::singleShot(0, QCoreApplication::instance(), [action = std::move(action_)] {
-        Deliver(QCoreApplication::instance(), action);
-      });
-      deleteLater();
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> action_;
-};
-
-// The process's environment as the program settled it.
-struct SettledEnvironment {
-  bool session_bus;  // whether the session bus is to be used
-};
-
 // Makes every change to the process's environment, its variables and its C locale, that the
 // program makes, and the one Qt's X11 plugin would make later (taking out the launcher's startup
 // ID). glibc's setenv, unsetenv and setlocale are not safe while another thread reads them, and
@@ -173,7 +123,8 @@ struct SettledEnvironment {
 // this runs before any of them starts, and nothing after it changes the environment. (Qt's
 // application sets the C locale from the environment once more as it is made: to the same
 // locale as here, which changes nothing.)
-SettledEnvironment SettleEnvironment() {
+// Says whether the session bus is to be used.
+bool SettleEnvironment() {
   ChooseDisplayPlatform();
   TakeStartupId();
   // Where the user's locale is not installed, the C library falls back to plain ASCII, and the
@@ -181,35 +132,34 @@ SettledEnvironment SettleEnvironment() {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs yet, as said above.
   if (std::setlocale(LC_ALL, "") == nullptr) (void)std::setlocale(LC_CTYPE, "C.UTF-8");
   KeepGtkOffTheAccessibilityBus();
-  return {UseDesktopBusesThatAnswer()};
+  return UseDesktopBusesThatAnswer();
 }
 
 }  // namespace
-
-void AfterFirstFrame(std::function<void()> Action) {
-  application->installEventFilter(new AfterFirstFrameFilter(application, std::move(Action)));
-}
-
 }  // namespace qt
 
 void backend::InitializePlatform() {
-  std::vector<qt::QtMessage> messages;
-  qt::startup_messages = &messages;
-  qt::chained_handler = qInstallMessageHandler(qt::StartupMessages);
-  const qt::SettledEnvironment environment = qt::SettleEnvironment();  // before any other thread
+  // A second application would share Qt's process-wide parts with the first, and its state
+  // would stand in for the first one's under the forms that use it.
+  if (qt::platform_state != nullptr)
+    throw EPlatformError("the platform is already initialised; finalise it first.");
+  qt::platform_state = new qt::PlatformState;
+  qt::PlatformState& state = *qt::platform_state;
+  state.chained_handler = qInstallMessageHandler(qt::StartupMessages);
+  const bool session_bus = qt::SettleEnvironment();  // before any other thread
   qt::PreloadFonts();
-  qt::application = new QApplication(qt::argc_for_qt, qt::argv_for_qt);
+  state.application = std::make_unique<QApplication>(state.argc, state.argv);
   qt::InstallAccessibility();
-  if (const auto* x11 = qt::application->nativeInterface<QNativeInterface::QX11Application>())
-    qt::x_connection = x11->connection();
+  if (const auto* x11 = state.application->nativeInterface<QNativeInterface::QX11Application>())
+    state.x_connection = x11->connection();
   qInstallMessageHandler(qt::RunningMessages);
-  qt::startup_messages = nullptr;
+  state.startup_messages = {};
   // The framework ends the loop when the main form closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QString::fromUtf8(identity::kApplicationId));
   qt::NameDesktopEntry(identity::kApplicationId);
   qt::CompleteStartupNotification();
-  if (environment.session_bus) qt::FollowDesktopColorScheme();
+  if (session_bus) qt::FollowDesktopColorScheme();
   QApplication::setWindowIcon(qt::ApplicationIcon(qt::kIconBeforeFirstFrame));
   qt::AfterFirstFrame([] { QApplication::setWindowIcon(qt::ApplicationIcon(UINT32_MAX)); });
 }
@@ -219,14 +169,19 @@ void backend::RunMessageLoop() { QApplication::exec(); }
 void backend::QuitMessageLoop() { QCoreApplication::quit(); }
 
 void backend::FinalizePlatform() {
-  qt::x_connection = nullptr;  // the application closes it
-  qt::AwaitFontconfig();       // a program that ends before it draws leaves it loading
-  delete qt::application;
-  qt::application = nullptr;
+  // Also after an InitializePlatform that failed half-way, as RunProgram calls it then too.
+  if (qt::platform_state == nullptr) return;
+  qt::PlatformState& state = *qt::platform_state;
+  state.x_connection = nullptr;  // the application closes it
+  qt::AwaitFontconfig();         // a program that ends before it draws leaves it loading
+  // What goes with the application (its post routines, the filters it owns) still finds the
+  // rest of the state.
+  state.application.reset();
   // Qt's handler as it was before InitializePlatform: a next InitializePlatform in the same
-  // process (the tests make several) chains to it, not to ours.
-  qInstallMessageHandler(qt::chained_handler);
-  qt::chained_handler = nullptr;
+  // process chains to it, not to ours.
+  qInstallMessageHandler(state.chained_handler);
+  delete qt::platform_state;
+  qt::platform_state = nullptr;
 }
 
 void backend::ReportError(const std::string& Message) {

@@ -14,9 +14,6 @@
 namespace qt {
 namespace {
 
-// The ID the launcher gave in DESKTOP_STARTUP_ID, until the launcher has been told.
-std::string startup_id;
-
 // A value as the protocol writes it: as it is, or quoted where a blank would end it early and
 // a quote or backslash would be read as quoting, with those two escaped.
 std::string ProtocolValue(const std::string& value) {
@@ -79,7 +76,7 @@ void SendStartupMessage(xcb_connection_t* connection, xcb_window_t window,
 void TakeStartupId() {
   // NOLINTBEGIN(concurrency-mt-unsafe): no other thread runs yet (SettleEnvironment).
   const char* id = std::getenv("DESKTOP_STARTUP_ID");
-  startup_id = id != nullptr ? id : "";
+  platform_state->startup_id = id != nullptr ? id : "";
   // Not inherited, as the protocol asks, and not left for Qt's X11 plugin (and GTK, under Qt's
   // GTK theme), which would take it out while other threads read the environment.
   if (id != nullptr) (void)unsetenv("DESKTOP_STARTUP_ID");
@@ -87,7 +84,7 @@ void TakeStartupId() {
 }
 
 void CompleteStartupNotification() {
-  if (startup_id.empty()) return;
+  if (platform_state->startup_id.empty()) return;
   // The ID is one of X11's: on Wayland there is no launcher listening for it.
   const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->connection() == nullptr) return;
@@ -97,8 +94,8 @@ void CompleteStartupNotification() {
                                     [](const QWidget* window) { return window->isVisible(); });
     if (shown == windows.end()) return;
     SendStartupMessage(connection, static_cast<xcb_window_t>((*shown)->winId()),
-                       "remove: ID=" + ProtocolValue(startup_id));
-    startup_id.clear();
+                       "remove: ID=" + ProtocolValue(platform_state->startup_id));
+    platform_state->startup_id.clear();
   });
 }
 

@@ -6,8 +6,10 @@
 // than the form definition's: the definition's values times PixelsPerInch / 96.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -146,6 +148,12 @@ bool AwaitTaken(const TForm& Form, int TimeoutMs);
 // it, for the control's thread to answer: the text, or nothing where that thread gives no answer
 // within TimeoutMs. Callable from any thread.
 std::optional<std::string> AskText(const TControl& Control, int TimeoutMs);
+
+// What the back end keeps while its platform lives beyond what the forms' windows hold: each
+// piece of its state that holds anything, by name, with how much it holds (the fonts it has
+// looked up, what it keeps for after a hold, a notice it has given). Empty while no platform
+// lives.
+std::map<std::string, std::size_t> KeptState();
 
 // Sets the user's theme so that each system colour given is the colour given (0x00BBGGRR), as
 // the user's colour scheme would, until ResetTheme.

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include "Backend.h"
+#include "QtBackend.h"
 
 #include <algorithm>
 #include <atomic>
@@ -435,6 +436,29 @@ void SetTheme(const std::vector<std::pair<TSystemColor, TColor>>& Colors) {
 
 void ResetTheme() {
   if (saved_palette) QApplication::setPalette(*std::exchange(saved_palette, std::nullopt));
+}
+
+std::map<std::string, std::size_t> KeptState() {
+  const qt::PlatformState* state = qt::platform_state;
+  if (state == nullptr) return {};
+  const std::pair<const char*, std::size_t> pieces[] = {
+      {"application", state->application != nullptr},
+      {"Qt's start-up messages", state->startup_messages.size()},
+      {"X connection", state->x_connection.load() != nullptr},
+      {"holding", state->holding},
+      {"deliveries held", state->held.size()},
+      {"fontconfig loading", state->fontconfig_loader.joinable()},
+      {"font families", static_cast<std::size_t>(state->families.size())},
+      {"drawable characters", static_cast<std::size_t>(state->drawable.size())},
+      {"missing glyphs told", state->missing_glyphs_told},
+      {"startup ID", state->startup_id.size()},
+      {"portal's first answer", state->first_scheme_answer.valid()},
+      {"own palette", state->own_palette_set},
+  };
+  std::map<std::string, std::size_t> kept;
+  for (const auto& [name, size] : pieces)
+    if (size != 0) kept.emplace(name, size);
+  return kept;
 }
 
 void DrawTextUnsmoothed(const TControl& Control) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Backend.h"
+#include "Win32Backend.h"
 #include "support/win32/UserInput.h"
 #include "support/win32/WindowQueries.h"
 
@@ -389,6 +390,18 @@ void SetTheme(const std::vector<std::pair<TSystemColor, TColor>>& Colors) {
 void ResetTheme() {
   for (const auto& [element, value] : saved_colors) SetSysColors(1, &element, &value);
   saved_colors.clear();
+}
+
+std::map<std::string, std::size_t> KeptState() {
+  // The back end's state lies in its files, out of a probe's reach, but for its window classes.
+  std::size_t classes = 0;
+  for (const wchar_t* name : {win32::kFormClass, win32::kPanelClass}) {
+    WNDCLASSEXW found{};
+    found.cbSize = sizeof(found);
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &found) != 0) ++classes;
+  }
+  if (classes == 0) return {};
+  return {{"window classes", classes}};
 }
 
 namespace {
