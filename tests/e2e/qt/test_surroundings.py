@@ -92,10 +92,7 @@ class Surroundings(harness.SessionTest):
     def measure_twice(self, program):
         """Two rounds of start and stop; each stop shows a value and sounds the tone."""
         for _ in range(2):
-            program.click(START_BUTTON)
-            program.wait_display("0.000 ")
-            program.click(STOP_BUTTON)
-            harness.seconds(program.wait_display(lambda text: text != "0.000 ", "a measured value"))
+            program.start_and_stop()
 
     def test_standard_error_that_takes_no_message_does_not_stop_the_window(self):
         # Without a sound device the first stop writes a message; the next round shows that the

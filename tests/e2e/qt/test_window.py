@@ -84,11 +84,7 @@ class Window(harness.SessionTest):
 
     def test_a_stop_shows_the_locales_separator(self):
         program = self.launch(env={"LC_NUMERIC": "de_DE.UTF-8"}).ready()
-        program.click(START_BUTTON)
-        program.wait_display("0,000 ")
-        program.click(STOP_BUTTON)
-        text = program.wait_display(lambda text: text != "0,000 ", "a measured value")
-        self.assertGreater(harness.seconds(text, separator=","), 0)
+        self.assertGreater(program.start_and_stop(separator=","), 0)
 
     def test_without_a_display_it_says_so_and_exits_1(self):
         env = dict(self.session.env)
