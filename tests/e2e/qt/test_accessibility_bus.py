@@ -11,7 +11,8 @@ import harness
 
 # A program that waits on a stuck accessibility bus shows no window for D-Bus's timeouts, tens of
 # seconds; one that checks the buses first shows it once the check's 250 ms bound has passed.
-SHOWN_WITHIN = 1.0
+# 5 s is room for a loaded machine's start of Qt, far inside the shortest of those timeouts.
+SHOWN_WITHIN = 5.0
 
 SILENT = (harness.message_prefix() + "the accessibility bus does not answer; the program starts "
           "without it, so screen readers are not reached.")

@@ -11,7 +11,10 @@ from kde import BREEZE_WINDOW
 import portal
 
 LIGHT_WINDOW = (0xEF, 0xEF, 0xEF)  # Qt's default light look
-SHOWN_WITHIN = 1.0  # seconds from launch to the window, as under a session bus that is stuck
+# Seconds from launch to the window under a stuck portal: the program waits 40 ms for it, where
+# waiting as long as D-Bus lets a call wait would take 25 s. 5 s is room for a loaded machine's
+# start of Qt, and still fails the 25 s wait.
+SHOWN_WITHIN = 5.0
 
 
 class Desktop(harness.SessionTest):
@@ -93,8 +96,6 @@ class Desktop(harness.SessionTest):
         program.window()
         shown = time.monotonic() - started
         print(f"\nshown {shown:.2f} s after launch, under a stuck portal", flush=True)
-        # The window waits 40 ms for the portal at most; the rest is room for a loaded machine.
-        # Waiting as long as D-Bus lets a call wait would take 25 s.
         self.assertLess(shown, SHOWN_WITHIN)
         program.ready()
         self.assertEqual(program.window_colour(), LIGHT_WINDOW)

@@ -9,9 +9,11 @@ import time
 
 import harness
 
-# The window of a program that waits on a stuck bus never appears; one that checks the bus first
-# appears once the check's 250 ms bound has passed, 0.3 s after launch on an idle machine.
-SHOWN_WITHIN = 1.0
+# The window of a program that waits on a stuck bus never appears, or after D-Bus's 25 s timeout;
+# one that checks the bus first appears once the check's 250 ms bound has passed, 0.3 s after
+# launch on an idle machine. 5 s is room for a loaded machine's start of Qt, and still fails a
+# program that waits for D-Bus's timeout or a few of its own.
+SHOWN_WITHIN = 5.0
 
 PREFIX = harness.message_prefix()
 SILENT = (PREFIX + "the session bus does not answer; the program starts without it, so screen "
