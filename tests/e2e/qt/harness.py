@@ -417,7 +417,7 @@ class Program:
         return node.getState().contains(atspi().STATE_FOCUSED)
 
     def wait_focus(self, node, what):
-        poll(lambda: True if self.focused(node) else None, what)
+        poll_until(lambda: self.focused(node), what)
 
     def ready(self):
         """Waits until the window is on the screen and its controls are on the bus."""
@@ -541,8 +541,8 @@ class SessionTest(unittest.TestCase):
     def close_and_expect_0(self, program):
         """Closes the window with Alt+F4, as its user would, and expects exit code 0."""
         window = program.window()
-        poll(lambda: True if run("xdotool", "getactivewindow", check=False).strip() == window
-             else None, "the window to be active")
+        poll_until(lambda: run("xdotool", "getactivewindow", check=False).strip() == window,
+                   "the window to be active")
         program.key("alt+F4")
         self.assertEqual(program.wait_exit(), 0, program.stderr())
 
@@ -556,10 +556,10 @@ class SessionTest(unittest.TestCase):
         start, and the stop sounds the tone."""
         before = program.panel_image()
         program.click(START_BUTTON)
-        poll(lambda: True if program.panel_image() != before else None,
-             "the display to change at the start")
+        poll_until(lambda: program.panel_image() != before,
+                   "the display to change at the start")
         program.click(STOP_BUTTON)
-        poll(lambda: True if os.path.exists(program.tone_file) else None, "the stop's tone")
+        poll_until(lambda: os.path.exists(program.tone_file), "the stop's tone")
 
 
 def main():

@@ -77,8 +77,8 @@ class Desktop(harness.SessionTest):
                     program = self.launch(env=kde.PLASMA).ready()
                 else:
                     stand_in.set(preference)
-                harness.poll(lambda: True if program.window_colour() == colour else None,
-                             f"the window to turn {colour}")
+                harness.poll_until(lambda: program.window_colour() == colour,
+                                   f"the window to turn {colour}")
                 self.assertDisplayReadable(program)
         self.assertEqual(program.stderr(), "")
 

@@ -86,8 +86,8 @@ class Surroundings(harness.SessionTest):
                     program.window()
                     if moment == "mid-tone":
                         program.click(START_BUTTON, STOP_BUTTON)
-                        harness.poll(lambda: True if os.path.exists(program.tone_file) else None,
-                                     "the tone to start")
+                        harness.poll_until(lambda: os.path.exists(program.tone_file),
+                                           "the tone to start")
                     if moment == "stopped":
                         program.process.send_signal(signal.SIGSTOP)
                     session.kill_x_server()
