@@ -39,6 +39,12 @@ STOP_BUTTON = tuple(_LAYOUT["Controls"]["Button2"])
 PANEL = tuple(_LAYOUT["Controls"]["Panel1"])
 TONE_SECONDS = 0.8
 
+# Seconds from launch to the window where a bus or the portal does not answer. A program that waits
+# for them shows no window for D-Bus's 25 s timeout, tens of seconds, or for good; one that checks
+# them first (250 ms at most) or waits for the portal briefly (40 ms) shows it in about 0.3 s on
+# an idle machine. 5 s is room for a loaded machine's start of Qt, and still fails the waits.
+SHOWN_WITHIN = 5.0
+
 # The program under test; set from the command line by main() or by a script's own start.
 program_path = None
 
@@ -537,6 +543,14 @@ class SessionTest(unittest.TestCase):
         program = self.launch(env=env)
         program.window()
         return program, time.monotonic() - started
+
+    def launch_shown_soon(self, env, what):
+        """Starts the program, prints how soon its window was shown, and expects it within
+        SHOWN_WITHIN seconds of the launch."""
+        program, shown = self.launch_timed(env)
+        print(f"\n{what}: shown {shown:.2f} s after launch", flush=True)
+        self.assertLess(shown, SHOWN_WITHIN)
+        return program
 
     def close_and_expect_0(self, program):
         """Closes the window with Alt+F4, as its user would, and expects exit code 0."""

@@ -2,7 +2,6 @@
 on the X11 window."""
 
 import os
-import time
 
 import harness
 from harness import luminance
@@ -11,10 +10,6 @@ from kde import BREEZE_WINDOW
 import portal
 
 LIGHT_WINDOW = (0xEF, 0xEF, 0xEF)  # Qt's default light look
-# Seconds from launch to the window under a stuck portal: the program waits 40 ms for it, where
-# waiting as long as D-Bus lets a call wait would take 25 s. 5 s is room for a loaded machine's
-# start of Qt, and still fails the 25 s wait.
-SHOWN_WITHIN = 5.0
 
 
 class Desktop(harness.SessionTest):
@@ -91,13 +86,7 @@ class Desktop(harness.SessionTest):
 
     def test_a_stuck_portal_holds_the_window_only_briefly_and_a_late_one_is_followed(self):
         silent = portal.Portal(self, portal.PREFER_DARK, silent=True)
-        started = time.monotonic()
-        program = self.launch()
-        program.window()
-        shown = time.monotonic() - started
-        print(f"\nshown {shown:.2f} s after launch, under a stuck portal", flush=True)
-        self.assertLess(shown, SHOWN_WITHIN)
-        program.ready()
+        program = self.launch_shown_soon({}, "under a stuck portal").ready()
         self.assertEqual(program.window_colour(), LIGHT_WINDOW)
         # The stuck portal goes, and one that answers takes its place: the program asks it.
         silent.stop()

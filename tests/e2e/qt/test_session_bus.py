@@ -9,12 +9,6 @@ import time
 
 import harness
 
-# The window of a program that waits on a stuck bus never appears, or after D-Bus's 25 s timeout;
-# one that checks the bus first appears once the check's 250 ms bound has passed, 0.3 s after
-# launch on an idle machine. 5 s is room for a loaded machine's start of Qt, and still fails a
-# program that waits for D-Bus's timeout or a few of its own.
-SHOWN_WITHIN = 5.0
-
 PREFIX = harness.message_prefix()
 SILENT = (PREFIX + "the session bus does not answer; the program starts without it, so screen "
           "readers are not reached and the desktop's dark or light preference is not followed.")
@@ -49,9 +43,7 @@ class SessionBus(harness.SessionTest):
         for name, address in (("daemon stopped", self.stopped_daemon),
                               ("socket that never answers", self.mute_socket)):
             with self.subTest(name):
-                program, shown = self.launch_timed({"DBUS_SESSION_BUS_ADDRESS": address()})
-                print(f"\n{name}: shown {shown:.2f} s after launch", flush=True)
-                self.assertLess(shown, SHOWN_WITHIN)
+                program = self.launch_shown_soon({"DBUS_SESSION_BUS_ADDRESS": address()}, name)
                 self.click_and_see(program)
                 self.assertEqual(program.stderr().splitlines(), [SILENT])
                 self.close_and_expect_0(program)
@@ -62,9 +54,7 @@ class SessionBus(harness.SessionTest):
                               ("naming nothing", {"DBUS_SESSION_BUS_ADDRESS": missing}),
                               ("unset", {"DBUS_SESSION_BUS_ADDRESS": None})):
             with self.subTest(name):
-                program, shown = self.launch_timed(changes)
-                print(f"\n{name}: shown {shown:.2f} s after launch", flush=True)
-                self.assertLess(shown, SHOWN_WITHIN)
+                program = self.launch_shown_soon(changes, name)
                 if name == "working":
                     program.ready().start_and_stop()  # seen through the screen readers' bus
                 else:

@@ -265,6 +265,9 @@ class TonePlayer:
             self.process.kill()
             self.process.wait()
             raise AssertionError("the tone player did not end") from None
+        finally:
+            self.process.stdout.close()
+            self._stderr.close()
 
 
 def summary(holds):
