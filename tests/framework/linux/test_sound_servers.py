@@ -12,7 +12,7 @@ import time
 import unittest
 
 import sound_servers
-import tones
+import tones  # on the path sound_servers adds, with what the Python tests share
 
 TONE = 0.8
 # The tone code lets its caller go no later than 0.5 s after the tone's end; the rest is room
