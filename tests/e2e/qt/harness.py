@@ -378,7 +378,12 @@ class Program:
                         return app
                 return None
 
-            self._accessible = poll(find, "the program on the accessibility bus", interval=0.1)
+            try:
+                self._accessible = poll(find, "the program on the accessibility bus",
+                                        interval=0.1)
+            except AssertionError as timeout:
+                # Where the program found the buses silent, it says so: the likeliest reason.
+                raise AssertionError(f"{timeout}; the program said {self.stderr()!r}") from None
         return self._accessible
 
     def control(self, role, name=None):
