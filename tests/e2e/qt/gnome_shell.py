@@ -36,7 +36,7 @@ class GnomeShellSession(harness.Session):
         os.mkdir(home)
         self.env.update(HOME=home, XDG_SESSION_TYPE="wayland")
         self._start_system_bus()
-        self.shell = self._spawn(["gnome-shell", "--headless", "--wayland",
+        self.shell = self.spawn(["gnome-shell", "--headless", "--wayland",
                                   f"--wayland-display={SOCKET}",
                                   f"--virtual-monitor={MONITOR_WIDTH}x{MONITOR_HEIGHT}"])
         self.env["WAYLAND_DISPLAY"] = SOCKET
@@ -63,10 +63,11 @@ class GnomeShellSession(harness.Session):
             file.write(_SYSTEM_BUS.format(directory=directory))
         read_end, write_end = os.pipe()
         try:
-            self._spawn(["dbus-daemon", f"--config-file={config}", "--nofork",
+            self.spawn(["dbus-daemon", f"--config-file={config}", "--nofork",
                          f"--print-address={write_end}"], pass_fds=(write_end,))
             os.close(write_end)
-            self.env["DBUS_SYSTEM_BUS_ADDRESS"] = harness._read_line(read_end, harness.TIMEOUT)
+            self.env["DBUS_SYSTEM_BUS_ADDRESS"] = harness.processes.read_line(
+                read_end, harness.TIMEOUT, "address from the system bus")
         finally:
             os.close(read_end)
             with contextlib.suppress(OSError):

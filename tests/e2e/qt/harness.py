@@ -4,14 +4,17 @@ import contextlib
 import json
 import os
 import re
-import select
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python"))
+import processes  # noqa: E402
+import tones  # noqa: E402
+from processes import TIMEOUT, enter_private_bus, poll, poll_until, stop  # noqa: E402,F401
 
 
 def _read_layout():
@@ -36,38 +39,14 @@ STOP_BUTTON = tuple(_LAYOUT["Controls"]["Button2"])
 PANEL = tuple(_LAYOUT["Controls"]["Panel1"])
 TONE_SECONDS = 0.8
 
-# Generous: a loaded CI machine can take seconds to start Qt or answer on the bus.
-TIMEOUT = 30.0
+# Seconds from launch to the window where a bus or the portal does not answer. A program that waits
+# for them shows no window for D-Bus's 25 s timeout, tens of seconds, or for good; one that checks
+# them first (250 ms at most) or waits for the portal briefly (40 ms) shows it in about 0.3 s on
+# an idle machine. 5 s is room for a loaded machine's start of Qt, and still fails the waits.
+SHOWN_WITHIN = 5.0
 
 # The program under test; set from the command line by main() or by a script's own start.
 program_path = None
-
-# Set in the process that runs inside the private session bus, so it is not entered twice.
-_INSIDE = "STOPWATCH_E2E_SESSION"
-
-
-def enter_private_bus():
-    """Re-runs this script inside its own session bus, which ends with it."""
-    if os.environ.get(_INSIDE) == "1":
-        return
-    env = dict(os.environ, **{_INSIDE: "1"})
-    os.execve(
-        "/usr/bin/dbus-run-session",
-        ["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0]), *sys.argv[1:]],
-        env,
-    )
-
-
-def poll(probe, what, timeout=TIMEOUT, interval=0.02):
-    """Calls probe until it gives something other than None, and returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = probe()
-        if result is not None:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(interval)
 
 
 def run(*command, env=None, check=True):
@@ -77,33 +56,13 @@ def run(*command, env=None, check=True):
     ).stdout
 
 
-def _stop(process, group=False):
-    """Ends a process we started (its whole process group if it has one of its own)."""
-    if process.poll() is not None:
-        return
-    for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
-        with contextlib.suppress(ProcessLookupError):
-            if group:
-                os.killpg(process.pid, sig)
-            else:
-                process.send_signal(sig)
-        with contextlib.suppress(subprocess.TimeoutExpired):
-            process.wait(grace)
-            return
-
-
-def _read_line(fd, timeout):
-    data = b""
-    deadline = time.monotonic() + timeout
-    while not data.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            raise AssertionError("the X server did not say which display it took")
-        chunk = os.read(fd, 64)
-        if not chunk:
-            raise AssertionError("the X server ended before it took a display")
-        data += chunk
-    return data.decode().strip()
+def screen_pixels(width, height, left=0, top=0):
+    """The RGB bytes of a part of the screen, straight from the X server, whatever the programs
+    on it are doing."""
+    return subprocess.run(
+        ["import", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}", "-depth", "8",
+         "rgb:-"], capture_output=True, check=True, timeout=TIMEOUT,
+    ).stdout
 
 
 def alsa_config(path, device):
@@ -183,27 +142,17 @@ class Session:
         env.update(LANG="C.UTF-8", XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config)
         return env
 
-    def spawn(self, command, env=None, group=False):
-        """Starts a helper of the tests (a screen reader) that is ended with the session."""
-        return self._spawn(command, group, env=env)
-
-    def _spawn(self, command, group=False, env=None, **options):
-        process = subprocess.Popen(
-            command,
-            env=env or self.env,
-            stdin=subprocess.DEVNULL,
-            stdout=self._log,
-            stderr=self._log,
-            start_new_session=group,
-            **options,
-        )
-        self._cleanup.callback(_stop, process, group)
-        return process
+    def spawn(self, command, env=None, group=False, **options):
+        """Starts a helper of the tests (a server, a screen reader) that is ended with the
+        session, in the session's environment unless env gives another; its output goes to the
+        session's log."""
+        return processes.spawn(command, env or self.env, self._log, self._cleanup, group,
+                               **options)
 
     def _start_x_server(self):
         read_end, write_end = os.pipe()
         try:
-            self.x_server = self._spawn(
+            self.x_server = self.spawn(
                 # -noreset: the server would reset each time its last client left, and a
                 # client connecting meanwhile (openbox, after the probes of the bus start)
                 # would find no display.
@@ -212,7 +161,7 @@ class Session:
                 pass_fds=(write_end,),
             )
             os.close(write_end)
-            return ":" + _read_line(read_end, TIMEOUT)
+            return ":" + processes.read_line(read_end, TIMEOUT, "display from the X server")
         finally:
             os.close(read_end)
             with contextlib.suppress(OSError):
@@ -225,7 +174,7 @@ class Session:
 
     def _start_accessibility_bus(self):
         # In a group of its own, so that its bus daemon and registry end with it.
-        self.accessibility_launcher = self._spawn(
+        self.accessibility_launcher = self.spawn(
             ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], group=True)
 
         def registered():
@@ -238,7 +187,7 @@ class Session:
         poll(registered, "the accessibility bus")
 
     def _start_window_manager(self):
-        self._spawn(["openbox", "--sm-disable"])
+        self.spawn(["openbox", "--sm-disable"])
 
         def managing():
             reply = run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env)
@@ -282,7 +231,7 @@ class Program:
             self.process = subprocess.Popen([program_path, *args], env=env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                             stderr=log if stderr is None else stderr, **options)
-        session._cleanup.callback(_stop, self.process)
+        session._cleanup.callback(stop, self.process)
         self._window = None
         self._accessible = None
 
@@ -337,6 +286,19 @@ class Program:
         reply = self.property(name)
         return None if reply is None else re.search(r'= "(.*)"$', reply.strip()).group(1)
 
+    def frame_extents(self):
+        """Left, right, top and bottom widths of the frame the window manager says it put around
+        the window (_NET_FRAME_EXTENTS), or None where it says nothing."""
+        reply = self.property("_NET_FRAME_EXTENTS")
+        return tuple(map(int, re.findall(r"\d+", reply.split("=")[1]))) if reply else None
+
+    def outer_geometry(self, extents=None):
+        """Left, top, width, height of the window with its frame on the screen: the client area
+        and the frame's extents (those given, else the window manager's, else none)."""
+        left, right, top, bottom = extents or self.frame_extents() or (0, 0, 0, 0)
+        x, y, width, height = self.client_geometry()
+        return x - left, y - top, width + left + right, height + top + bottom
+
     def frame_asks_for(self):
         """The functions and the decorations the window's Motif hints ask the window manager for,
         as two sets of names, or None where it gives no hints (and so gets every box)."""
@@ -368,11 +330,34 @@ class Program:
         """The display's pixels, straight from the X server, whatever the program is doing."""
         left, top, _, _ = self.client_geometry()
         x, y, width, height = PANEL
-        return subprocess.run(
-            ["import", "-window", "root", "-crop", f"{width}x{height}+{left + x}+{top + y}",
-             "-depth", "8", "rgb:-"],
-            capture_output=True, check=True, timeout=TIMEOUT,
-        ).stdout
+        return screen_pixels(width, height, left + x, top + y)
+
+    def window_colour(self):
+        """The colour of the window's face, just inside the client area's top-left corner."""
+        left, top, _, _ = self.client_geometry()
+        return tuple(screen_pixels(1, 1, left + 4, top + 4))
+
+    def display_ink(self):
+        """The display's face colour, and the colour inside its face that stands out from it
+        most: the value's darkest (or lightest) pixel."""
+        _, _, width, height = PANEL
+        image = self.panel_image()
+        # Inside the edge and the bevel (three pixels on each side), where the value is drawn.
+        pixels = [tuple(image[(y * width + x) * 3:(y * width + x) * 3 + 3])
+                  for y in range(3, height - 3) for x in range(3, width - 3)]
+        face = pixels[0]  # the top-left corner of the face, left of the right-aligned value
+        return face, max(pixels, key=lambda pixel: contrast(pixel, face))
+
+    def start_and_stop(self, separator=".", pause=0.0):
+        """A start and a stop clicked, the start's zero seen on the display (and pause seconds
+        timed after it); gives the seconds the stop's value shows."""
+        zero = f"0{separator}000 "
+        self.click(START_BUTTON)
+        self.wait_display(zero)
+        time.sleep(pause)
+        self.click(STOP_BUTTON)
+        return seconds(self.wait_display(lambda text: text != zero, "a measured value"),
+                       separator)
 
     # --- the controls, as a screen reader sees them ---
 
@@ -389,7 +374,12 @@ class Program:
                         return app
                 return None
 
-            self._accessible = poll(find, "the program on the accessibility bus", interval=0.1)
+            try:
+                self._accessible = poll(find, "the program on the accessibility bus",
+                                        interval=0.1)
+            except AssertionError as timeout:
+                # Where the program found the buses silent, it says so: the likeliest reason.
+                raise AssertionError(f"{timeout}; the program said {self.stderr()!r}") from None
         return self._accessible
 
     def control(self, role, name=None):
@@ -434,7 +424,7 @@ class Program:
         return node.getState().contains(atspi().STATE_FOCUSED)
 
     def wait_focus(self, node, what):
-        poll(lambda: True if self.focused(node) else None, what)
+        poll_until(lambda: self.focused(node), what)
 
     def ready(self):
         """Waits until the window is on the screen and its controls are on the bus."""
@@ -478,14 +468,32 @@ def seconds(text, separator="."):
     return float(text.replace(separator, ".", 1))
 
 
+# Qt following GTK's dark Adwaita, as many desktops set it up. GTK's own accessibility bridge
+# is kept off: it would put a second, empty application of the program's on the bus.
+DARK_THEME = {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark", "NO_AT_BRIDGE": "1"}
+READABLE = 4.5  # the contrast normal-sized text needs (WCAG, level AA)
+
+
+def luminance(pixel):
+    """The relative luminance of an sRGB pixel of three bytes."""
+    def linear(channel):
+        value = channel / 255
+        return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
+
+    red, green, blue = (linear(channel) for channel in pixel)
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+
+
+def contrast(first, second):
+    lighter, darker = sorted((luminance(first), luminance(second)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
 def tone_measurements(path):
-    """Duration in seconds, rough frequency in hertz and peak amplitude of a recorded tone."""
-    duration = float(run("soxi", "-D", path))
-    report = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True,
-                            check=True, timeout=TIMEOUT).stderr
-    frequency, peak = (float(re.search(rf"{label}:\s+(-?[\d.]+)", report).group(1))
-                       for label in (r"Rough\s+frequency", "Maximum amplitude"))
-    return duration, frequency, peak
+    """Seconds from the first sound to the last, frequency in hertz and peak amplitude of a
+    recorded tone."""
+    tone = tones.measure(path)
+    return tone.seconds, tone.hz, tone.peak
 
 
 def desktop_entry(path):
@@ -527,7 +535,7 @@ class SessionTest(unittest.TestCase):
 
     def launch(self, args=(), env=None, alsa_device=None, stderr=None):
         program = self.session.launch(args, env, alsa_device, stderr)
-        self.addCleanup(_stop, program.process)
+        self.addCleanup(stop, program.process)
         return program
 
     def launch_timed(self, env):
@@ -537,23 +545,36 @@ class SessionTest(unittest.TestCase):
         program.window()
         return program, time.monotonic() - started
 
+    def launch_shown_soon(self, env, what):
+        """Starts the program, prints how soon its window was shown, and expects it within
+        SHOWN_WITHIN seconds of the launch."""
+        program, shown = self.launch_timed(env)
+        print(f"\n{what}: shown {shown:.2f} s after launch", flush=True)
+        self.assertLess(shown, SHOWN_WITHIN)
+        return program
+
     def close_and_expect_0(self, program):
         """Closes the window with Alt+F4, as its user would, and expects exit code 0."""
         window = program.window()
-        poll(lambda: True if run("xdotool", "getactivewindow", check=False).strip() == window
-             else None, "the window to be active")
+        poll_until(lambda: run("xdotool", "getactivewindow", check=False).strip() == window,
+                   "the window to be active")
         program.key("alt+F4")
         self.assertEqual(program.wait_exit(), 0, program.stderr())
+
+    def assertDisplayReadable(self, program):
+        face, ink = program.display_ink()
+        self.assertGreaterEqual(contrast(ink, face), READABLE,
+                                f"the value's most distinct pixel {ink} on {face}")
 
     def click_and_see(self, program):
         """A start and a stop as the screen shows them: the display's pixels change at the
         start, and the stop sounds the tone."""
         before = program.panel_image()
         program.click(START_BUTTON)
-        poll(lambda: True if program.panel_image() != before else None,
-             "the display to change at the start")
+        poll_until(lambda: program.panel_image() != before,
+                   "the display to change at the start")
         program.click(STOP_BUTTON)
-        poll(lambda: True if os.path.exists(program.tone_file) else None, "the stop's tone")
+        poll_until(lambda: os.path.exists(program.tone_file), "the stop's tone")
 
 
 def main():
@@ -561,7 +582,7 @@ def main():
     global program_path
     if len(sys.argv) < 2:
         sys.exit(f"usage: {sys.argv[0]} PATH-TO-simple-stopwatch [unittest options]")
-    for tool in ("Xvfb", "xdotool", "xwininfo", "xprop", "import", "sox", "soxi", "openbox"):
+    for tool in ("Xvfb", "xdotool", "xwininfo", "xprop", "import", "openbox"):
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is missing; the end-to-end tests need it")
     enter_private_bus()

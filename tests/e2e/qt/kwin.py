@@ -4,7 +4,6 @@ a scale of the test's; its screenshots of the active window at full density."""
 import os
 import shutil
 import stat
-import subprocess
 import threading
 
 import harness
@@ -41,7 +40,7 @@ class KWinSession(harness.Session):
         # Its fake input and its screenshots open to the test.
         kwin_env = dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1",
                         KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
-        process = self._spawn_with(
+        process = self.spawn(
             [binary, "--virtual", "--xwayland", f"--scale={self._scale}",
              f"--socket={SOCKET}", f"--width={SCREEN_WIDTH}", f"--height={SCREEN_HEIGHT}",
              reporter], kwin_env)
@@ -58,12 +57,6 @@ class KWinSession(harness.Session):
         self.env["DISPLAY"] = displays["DISPLAY"]
         self.env["WAYLAND_DISPLAY"] = displays["WAYLAND_DISPLAY"]
         os.environ["DISPLAY"] = self.env["DISPLAY"]
-
-    def _spawn_with(self, command, env):
-        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=self._log,
-                                   stderr=self._log)
-        self._cleanup.callback(harness._stop, process)
-        return process
 
     def active_window_image(self):
         """Width, height and BGRA pixels of the active window's client area, at full density."""

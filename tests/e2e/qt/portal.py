@@ -72,7 +72,7 @@ class Portal:
     def stop(self):
         with contextlib.suppress(OSError):
             self.process.stdin.close()
-        harness._stop(self.process)
+        harness.stop(self.process)
         self.process.stdout.close()
 
 

@@ -61,7 +61,7 @@ class ScreenReader:
 
     def close(self):
         """Ends Orca; what it said stays readable."""
-        harness._stop(self._orca)
+        harness.stop(self._orca)
         os.close(self._slave)
 
     def _read_log(self):

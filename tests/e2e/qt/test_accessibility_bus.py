@@ -9,10 +9,6 @@ import signal
 
 import harness
 
-# A program that waits on a stuck accessibility bus shows no window for D-Bus's timeouts, tens of
-# seconds; one that checks the buses first shows it once the check's 250 ms bound has passed.
-SHOWN_WITHIN = 1.0
-
 SILENT = (harness.message_prefix() + "the accessibility bus does not answer; the program starts "
           "without it, so screen readers are not reached.")
 
@@ -73,9 +69,7 @@ class AccessibilityBus(harness.SessionTest):
                                ("the launcher stopped", self.launcher, False),
                                ("the bus's daemon stopped, accessibility off", self.daemon, True)):
             with self.subTest(name), self.turned_off(off), self.stopped(pid()):
-                program, shown = self.launch_timed(ACCESSIBILITY_FROM_THE_LAUNCHER)
-                print(f"\n{name}: shown {shown:.2f} s after launch", flush=True)
-                self.assertLess(shown, SHOWN_WITHIN)
+                program = self.launch_shown_soon(ACCESSIBILITY_FROM_THE_LAUNCHER, name)
                 self.click_and_see(program)
                 self.assertEqual(program.stderr().splitlines(), [SILENT])
                 self.close_and_expect_0(program)

@@ -76,6 +76,7 @@ class Clicks(harness.SessionTest):
         time.sleep(0.2)
         zero = program.panel_image()
         # The start waits for the tone's end, and so shows when the hold is over.
+        sent = time.monotonic()
         program.click(STOP_BUTTON, START_BUTTON)
 
         def changed_image():
@@ -83,15 +84,16 @@ class Clicks(harness.SessionTest):
             return shot if shot != zero else None
 
         image = harness.poll(changed_image, "the panel to change on the screen", interval=0)
-        changed = time.monotonic()
         # Screen readers are answered during the tone: the value is read while it holds.
         value = program.display()
         read = time.monotonic()
         program.wait_display("0.000 ", "the start clicked during the tone")
-        released = time.monotonic()
+        # A program that drew or answered only once the tone was over would have been read no
+        # sooner than the tone's length after the click; all the rest is room for a loaded
+        # machine.
+        self.assertLess(read - sent, TONE_SECONDS,
+                        "the value was drawn or read only when the tone was over")
         self.assertNotEqual(value, "0.000 ")
-        self.assertGreaterEqual(released - read, TONE_SECONDS / 2,
-                                "the value was drawn or read only when the tone was over")
         self.assertEqual(len(image), PANEL[2] * PANEL[3] * 3)
 
 if __name__ == "__main__":

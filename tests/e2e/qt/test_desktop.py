@@ -2,47 +2,26 @@
 on the X11 window."""
 
 import os
-import subprocess
-import time
 
 import harness
-from harness import PANEL
+from harness import luminance
 import kde
 from kde import BREEZE_WINDOW
 import portal
-from test_dark_theme import READABLE, contrast, luminance
 
 LIGHT_WINDOW = (0xEF, 0xEF, 0xEF)  # Qt's default light look
-SHOWN_WITHIN = 1.0  # seconds from launch to the window, as under a session bus that is stuck
 
 
 class Desktop(harness.SessionTest):
     """One session for all: the accessibility bus is bound once per process."""
 
-    def window_colour(self, program):
-        left, top, _, _ = program.client_geometry()
-        pixel = subprocess.run(
-            ["import", "-window", "root", "-crop", f"1x1+{left + 4}+{top + 4}", "-depth", "8",
-             "rgb:-"], capture_output=True, check=True, timeout=harness.TIMEOUT).stdout
-        return tuple(pixel)
-
     def wait_colour(self, program, dark):
         """Waits until the window's background is dark (or light), and gives it."""
         def probe():
-            colour = self.window_colour(program)
+            colour = program.window_colour()
             return colour if (luminance(colour) < 0.1) == dark else None
 
         return harness.poll(probe, f"the window to turn {'dark' if dark else 'light'}")
-
-    def assert_display_readable(self, program):
-        _, _, width, height = PANEL
-        image = program.panel_image()
-        pixels = [image[(y * width + x) * 3:(y * width + x) * 3 + 3]
-                  for y in range(3, height - 3) for x in range(3, width - 3)]
-        face = pixels[0]
-        ink = max(pixels, key=lambda pixel: contrast(pixel, face))
-        self.assertGreaterEqual(contrast(ink, face), READABLE,
-                                f"darkest text pixel {tuple(ink)} on {tuple(face)}")
 
     def test_window_takes_the_preference_it_starts_with(self):
         for scheme, dark in ((portal.PREFER_DARK, True), (portal.NO_PREFERENCE, False),
@@ -53,9 +32,9 @@ class Desktop(harness.SessionTest):
                 stand_in = portal.Portal(self, scheme, once=True)
                 try:
                     program = self.launch().ready()
-                    colour = self.window_colour(program)
+                    colour = program.window_colour()
                     self.assertEqual(luminance(colour) < 0.1, dark, colour)
-                    self.assert_display_readable(program)
+                    self.assertDisplayReadable(program)
                     self.assertEqual(program.stderr(), "")
                 finally:
                     stand_in.stop()
@@ -63,10 +42,10 @@ class Desktop(harness.SessionTest):
     def test_window_follows_a_change_while_it_runs(self):
         stand_in = portal.Portal(self, portal.NO_PREFERENCE)
         program = self.launch().ready()
-        self.assertEqual(self.window_colour(program), LIGHT_WINDOW)
+        self.assertEqual(program.window_colour(), LIGHT_WINDOW)
         stand_in.set(portal.PREFER_DARK)
         self.wait_colour(program, dark=True)
-        self.assert_display_readable(program)
+        self.assertDisplayReadable(program)
         # Still working in the new colours.
         program.start_button().queryAction().doAction(0)
         program.wait_display("0.000 ")
@@ -93,30 +72,22 @@ class Desktop(harness.SessionTest):
                     program = self.launch(env=kde.PLASMA).ready()
                 else:
                     stand_in.set(preference)
-                harness.poll(lambda: True if self.window_colour(program) == colour else None,
-                             f"the window to turn {colour}")
-                self.assert_display_readable(program)
+                harness.poll_until(lambda: program.window_colour() == colour,
+                                   f"the window to turn {colour}")
+                self.assertDisplayReadable(program)
         self.assertEqual(program.stderr(), "")
 
     def test_without_a_portal_the_window_is_as_before_and_nothing_is_said(self):
         program = self.launch().ready()
-        self.assertEqual(self.window_colour(program), LIGHT_WINDOW)
+        self.assertEqual(program.window_colour(), LIGHT_WINDOW)
         program.start_button().queryAction().doAction(0)
         program.wait_display("0.000 ")
         self.assertEqual(program.stderr(), "")
 
     def test_a_stuck_portal_holds_the_window_only_briefly_and_a_late_one_is_followed(self):
         silent = portal.Portal(self, portal.PREFER_DARK, silent=True)
-        started = time.monotonic()
-        program = self.launch()
-        program.window()
-        shown = time.monotonic() - started
-        print(f"\nshown {shown:.2f} s after launch, under a stuck portal", flush=True)
-        # The window waits 40 ms for the portal at most; the rest is room for a loaded machine.
-        # Waiting as long as D-Bus lets a call wait would take 25 s.
-        self.assertLess(shown, SHOWN_WITHIN)
-        program.ready()
-        self.assertEqual(self.window_colour(program), LIGHT_WINDOW)
+        program = self.launch_shown_soon({}, "under a stuck portal").ready()
+        self.assertEqual(program.window_colour(), LIGHT_WINDOW)
         # The stuck portal goes, and one that answers takes its place: the program asks it.
         silent.stop()
         portal.Portal(self, portal.PREFER_DARK)

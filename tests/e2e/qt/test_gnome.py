@@ -2,7 +2,6 @@
 which GNOME's settings daemon tells X11 programs the scale."""
 
 import os
-import re
 
 import harness
 from harness import CLIENT_HEIGHT, CLIENT_WIDTH
@@ -27,22 +26,20 @@ class GnomeShell(gnome_shell.GnomeShellTest):
                     # On Wayland: XWayland, at 1x on the monitor's 2x, has no window of it.
                     self.assertEqual(self.x_windows(program), [])
                     continue
-                left, top, width, height = program.client_geometry()
+                _, _, width, height = program.client_geometry()
                 self.assertEqual((width, height), (CLIENT_WIDTH * scale, CLIENT_HEIGHT * scale))
                 # Centred by its outer size on the whole monitor (GNOME has no panel headless);
                 # within a pixel at scale 2, where Qt places in logical pixels and an odd frame
                 # leaves half of one.
-                extents = program.property("_NET_FRAME_EXTENTS")
-                frame_left, frame_right, frame_top, frame_bottom = (
-                    int(n) for n in re.findall(r"\d+", extents.split("=")[1]))
-                outer = (width + frame_left + frame_right, height + frame_top + frame_bottom)
-                place = (left - frame_left, top - frame_top)
-                centre = harness.centred(*outer, gnome_shell.MONITOR_WIDTH,
+                extents = program.frame_extents()
+                self.assertIsNotNone(extents, "the shell told no frame")
+                *place, outer_width, outer_height = program.outer_geometry(extents)
+                centre = harness.centred(outer_width, outer_height, gnome_shell.MONITOR_WIDTH,
                                          gnome_shell.MONITOR_HEIGHT)
                 for axis in (0, 1):
                     self.assertLessEqual(abs(place[axis] - centre[axis]), scale - 1,
                                          (place, centre))
-                harness._stop(program.process)
+                harness.stop(program.process)
 
     def test_x11_window_names_its_desktop_entry(self):
         self.session.set_scale(1)

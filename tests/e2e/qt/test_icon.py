@@ -154,8 +154,8 @@ class Icon(harness.SessionTest):
 
     def test_no_image_format_plugin_is_loaded_for_the_icon(self):
         program, window = self.launch_and_catch_map()
-        harness.poll(lambda: True if set(self.display.icon(window)) >= set(ALL_SIZES) else None,
-                     "all five icon sizes")
+        harness.poll_until(lambda: set(self.display.icon(window)) >= set(ALL_SIZES),
+                           "all five icon sizes")
         with open(f"/proc/{program.process.pid}/maps", encoding="utf-8") as maps:
             plugins = {line.split()[-1] for line in maps if "/imageformats/" in line}
         self.assertEqual(plugins, set(), "image format plugins were loaded")

@@ -21,8 +21,8 @@ class KdeDesktop(kwin.KWinTest):
         return red, green, blue
 
     def wait_colour(self, scheme):
-        harness.poll(lambda: True if self.window_colour() == BREEZE_WINDOW[scheme] else None,
-                     f"the window to take Breeze {scheme.title()}'s colours", interval=0.1)
+        harness.poll_until(lambda: self.window_colour() == BREEZE_WINDOW[scheme],
+                           f"the window to take Breeze {scheme.title()}'s colours", interval=0.1)
 
     def test_each_switch_of_the_colour_scheme_is_followed_both_ways(self):
         portal = kde.KdePortal(self, "dark")
@@ -33,8 +33,8 @@ class KdeDesktop(kwin.KWinTest):
         for scheme, preference in (("light", 2), ("dark", 1)):
             with self.subTest(scheme):
                 portal.switch(scheme)
-                harness.poll(lambda: True if portal.color_scheme() == preference else None,
-                             f"KDE's portal to prefer {scheme}")
+                harness.poll_until(lambda: portal.color_scheme() == preference,
+                                   f"KDE's portal to prefer {scheme}")
                 self.wait_colour(scheme)
         self.assertEqual(program.stderr(), "")
 

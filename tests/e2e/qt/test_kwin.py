@@ -45,12 +45,12 @@ class KWinAtScaleTwo(kwin.KWinTest):
 
     def test_runs_natively_on_wayland_and_draws_as_crisply(self):
         native, program = self.window_image(env={"QT_QPA_PLATFORM": "wayland"})
-        harness._stop(program.process)
+        harness.stop(program.process)
         chosen, program = self.window_image()
         # Its own choice: no window of it on XWayland, the form at twice its size.
         self.assertEqual(self.x_windows(program), [])
         self.assertEqual(chosen[:2], (CLIENT_WIDTH * 2, CLIENT_HEIGHT * 2))
-        harness._stop(program.process)
+        harness.stop(program.process)
         stretched, program = self.window_image(env={"QT_QPA_PLATFORM": "xcb"})
         figures = {name: kwin.sharpness(*image) for name, image in
                    (("native", native), ("chosen", chosen), ("XWayland", stretched))}

@@ -8,11 +8,6 @@ import subprocess
 import time
 
 import harness
-from harness import START_BUTTON, STOP_BUTTON
-
-# The window of a program that waits on a stuck bus never appears; one that checks the bus first
-# appears once the check's 250 ms bound has passed, 0.3 s after launch on an idle machine.
-SHOWN_WITHIN = 1.0
 
 PREFIX = harness.message_prefix()
 SILENT = (PREFIX + "the session bus does not answer; the program starts without it, so screen "
@@ -28,7 +23,7 @@ class SessionBus(harness.SessionTest):
         daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
                                   env=self.session.env, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.addCleanup(harness._stop, daemon)
+        self.addCleanup(harness.stop, daemon)
         self.addCleanup(daemon.stdout.close)
         address = daemon.stdout.readline().strip()
         daemon.send_signal(signal.SIGSTOP)
@@ -44,21 +39,11 @@ class SessionBus(harness.SessionTest):
         self.addCleanup(listener.close)
         return f"unix:path={path}"
 
-    def measure(self, program):
-        """A start and a stop through the screen reader's bus, each seen on the display."""
-        program.ready()
-        program.click(START_BUTTON)
-        program.wait_display("0.000 ")
-        program.click(STOP_BUTTON)
-        harness.seconds(program.wait_display(lambda text: text != "0.000 ", "a measured value"))
-
     def test_a_bus_that_does_not_answer_costs_the_window_a_moment_and_is_said_once(self):
         for name, address in (("daemon stopped", self.stopped_daemon),
                               ("socket that never answers", self.mute_socket)):
             with self.subTest(name):
-                program, shown = self.launch_timed({"DBUS_SESSION_BUS_ADDRESS": address()})
-                print(f"\n{name}: shown {shown:.2f} s after launch", flush=True)
-                self.assertLess(shown, SHOWN_WITHIN)
+                program = self.launch_shown_soon({"DBUS_SESSION_BUS_ADDRESS": address()}, name)
                 self.click_and_see(program)
                 self.assertEqual(program.stderr().splitlines(), [SILENT])
                 self.close_and_expect_0(program)
@@ -69,11 +54,9 @@ class SessionBus(harness.SessionTest):
                               ("naming nothing", {"DBUS_SESSION_BUS_ADDRESS": missing}),
                               ("unset", {"DBUS_SESSION_BUS_ADDRESS": None})):
             with self.subTest(name):
-                program, shown = self.launch_timed(changes)
-                print(f"\n{name}: shown {shown:.2f} s after launch", flush=True)
-                self.assertLess(shown, SHOWN_WITHIN)
+                program = self.launch_shown_soon(changes, name)
                 if name == "working":
-                    self.measure(program)  # screen readers hear it
+                    program.ready().start_and_stop()  # seen through the screen readers' bus
                 else:
                     self.click_and_see(program)
                 self.assertEqual(program.stderr(), "")

@@ -1,13 +1,11 @@
 """End-to-end: the program among hostile surroundings: standard error closed, dead or full, the
-X server gone, a platform plugin that cannot start, no usable font, locales of the C library."""
+X server gone, a platform plugin that cannot start, no usable font, too few descriptors."""
 
 import contextlib
 import fcntl
 import os
 import resource
-import shutil
 import signal
-import struct
 import subprocess
 
 import harness
@@ -51,39 +49,6 @@ UNWRITABLE_STDERR = (
 )
 
 
-def generate_locales(parent, directory, *names):
-    """A directory for LOCPATH with the UTF-8 locales of the names, built from their sources."""
-    directory = os.path.join(parent, directory)
-    os.mkdir(directory)
-    for name in names:
-        subprocess.run(["localedef", "-i", name, "-f", "UTF-8",
-                        os.path.join(directory, name + ".utf8")],
-                       check=True, capture_output=True, timeout=120)
-    return directory
-
-
-def locale_with_decimal_point(locales, name, separator):
-    """Adds to a LOCPATH directory a locale NAME.utf8: its C.utf8 but for the decimal point,
-    any string here. localedef takes one character, the C library reads whatever the compiled
-    file holds: its LC_NUMERIC is written anew, a header of item offsets, then the items."""
-    directory = os.path.join(locales, name + ".utf8")
-    shutil.copytree(os.path.join(locales, "C.utf8"), directory)
-    path = os.path.join(directory, "LC_NUMERIC")
-    with open(path, "rb") as compiled:
-        data = compiled.read()
-    magic, count = struct.unpack_from("<II", data)
-    offsets = [*struct.unpack_from(f"<{count}I", data, 8), len(data)]
-    items = [data[offsets[i]:offsets[i + 1]] for i in range(count)]
-    items[0] = separator.encode() + b"\0"  # the decimal point comes first
-    body, starts = b"", []
-    for item in items:
-        body += b"\0" * (-len(body) % 4)  # the wide characters among them are aligned
-        starts.append(8 + 4 * count + len(body))
-        body += item
-    with open(path, "wb") as compiled:
-        compiled.write(struct.pack(f"<II{count}I", magic, count, *starts) + body)
-
-
 def lines(text):
     return text.strip().splitlines()
 
@@ -92,10 +57,7 @@ class Surroundings(harness.SessionTest):
     def measure_twice(self, program):
         """Two rounds of start and stop; each stop shows a value and sounds the tone."""
         for _ in range(2):
-            program.click(START_BUTTON)
-            program.wait_display("0.000 ")
-            program.click(STOP_BUTTON)
-            harness.seconds(program.wait_display(lambda text: text != "0.000 ", "a measured value"))
+            program.start_and_stop()
 
     def test_standard_error_that_takes_no_message_does_not_stop_the_window(self):
         # Without a sound device the first stop writes a message; the next round shows that the
@@ -124,8 +86,8 @@ class Surroundings(harness.SessionTest):
                     program.window()
                     if moment == "mid-tone":
                         program.click(START_BUTTON, STOP_BUTTON)
-                        harness.poll(lambda: True if os.path.exists(program.tone_file) else None,
-                                     "the tone to start")
+                        harness.poll_until(lambda: os.path.exists(program.tone_file),
+                                           "the tone to start")
                     if moment == "stopped":
                         program.process.send_signal(signal.SIGSTOP)
                     session.kill_x_server()
@@ -170,26 +132,6 @@ class Surroundings(harness.SessionTest):
                     self.assertTrue(line.startswith(PREFIX), said)
                     self.assertIn("font", line)
 
-
-    def test_separator_is_the_c_librarys_where_the_locale_is_installed(self):
-        # Private locale directories: one where the Arabic-script locales are installed, one
-        # where they are not; both have C.UTF-8, the locale the tests run the program in.
-        installed = generate_locales(self.session.tmp, "installed", "C", "ar_EG", "ps_AF")
-        missing = generate_locales(self.session.tmp, "missing", "C")
-        cases = [
-            # The C library says ".", where Qt's data would pair U+066B with Arabic digits.
-            (installed, "ar_EG.UTF-8", "0.000 "),
-            (installed, "ps_AF.UTF-8", "0\u066b000 "),
-            # Not installed: Qt's data for the name.
-            (missing, "ar_EG.UTF-8", "0\u066b000 "),
-        ]
-        for locales, name, shown in cases:
-            with self.subTest(name=name, installed=locales == installed):
-                program = self.launch(env={"LOCPATH": locales, "LC_NUMERIC": name}).ready()
-                program.click(START_BUTTON)
-                program.wait_display(shown)
-
-
     def test_too_few_file_descriptors_end_with_one_line_and_code_1(self):
         # 8 and 9 let Qt map a window that then waits for good for a descriptor it cannot
         # receive; 4 leaves one beside the standard streams, enough to load the libraries.
@@ -205,24 +147,6 @@ class Surroundings(harness.SessionTest):
                 said = lines(run.stderr)
                 self.assertEqual(len(said), 1, said)
                 self.assertRegex(said[0], f"^{PREFIX}too few file descriptors .*ulimit -n")
-
-    def test_an_absurd_decimal_point_of_the_locale_gives_way_to_a_full_stop(self):
-        locales = generate_locales(self.session.tmp, "absurd", "C")
-        cases = [
-            ("long", "," * 5000, "0.000 "),
-            ("control", "\a", "0.000 "),
-            ("kept", "\u066b", "0\u066b000 "),  # a real one, of one two-byte character
-        ]
-        for name, separator, shown in cases:
-            locale_with_decimal_point(locales, name, separator)
-        for name, separator, shown in cases:
-            with self.subTest(name=name):
-                program = self.launch(env={"LOCPATH": locales, "LC_NUMERIC": name + ".UTF-8"})
-                program.ready().click(START_BUTTON)
-                program.wait_display(shown)
-                # Fontconfig, which reads its numbers in the same locale, may warn; the
-                # program says nothing.
-                self.assertNotIn(PREFIX, program.stderr())
 
 
 if __name__ == "__main__":

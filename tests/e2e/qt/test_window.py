@@ -3,9 +3,50 @@
 import os
 import re
 import subprocess
+import sys
 
 import harness
 from harness import CLIENT_HEIGHT, CLIENT_WIDTH, PANEL, START_BUTTON, STOP_BUTTON
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fakes",
+                                "linux"))
+import decimal_point_locale  # noqa: E402
+
+# The separator a start shows, by the locale the program starts in: the variables in their order,
+# the C library's data where the locale is installed, Qt's where it is not, and a separator that
+# no one could read giving way to a full stop. Private locale folders (LOCPATH) hold the C
+# library's locales where a case needs them: "installed" has the Arabic-script ones, "missing"
+# not; "made" has locales that are C but for a decimal point that localedef would not write.
+SEPARATORS = [
+    # locale folder (None: the machine's), the environment, shown
+    (None, {"LC_NUMERIC": "de_DE.UTF-8"}, "0,000 "),
+    (None, {"LANG": "de_DE.UTF-8"}, "0,000 "),
+    (None, {"LANG": "de_DE.UTF-8", "LC_NUMERIC": "en_US.UTF-8"}, "0.000 "),
+    (None, {"LC_ALL": "de_DE.UTF-8", "LC_NUMERIC": "en_US.UTF-8"}, "0,000 "),
+    (None, {"LC_ALL": "C.UTF-8", "LC_NUMERIC": "de_DE.UTF-8"}, "0.000 "),
+    (None, {"LC_ALL": "", "LC_NUMERIC": "fr_FR.UTF-8"}, "0,000 "),
+    # The C library says ".", where Qt's data would pair U+066B with Arabic digits.
+    ("installed", {"LC_NUMERIC": "ar_EG.UTF-8"}, "0.000 "),
+    ("installed", {"LC_NUMERIC": "ps_AF.UTF-8"}, "0\u066b000 "),
+    ("missing", {"LC_NUMERIC": "ar_EG.UTF-8"}, "0\u066b000 "),  # Qt's data for the name
+    ("made", {"LC_NUMERIC": "long.UTF-8"}, "0.000 "),
+    ("made", {"LC_NUMERIC": "control.UTF-8"}, "0.000 "),
+    ("made", {"LC_NUMERIC": "kept.UTF-8"}, "0\u066b000 "),  # a real one, of two bytes
+]
+# The made locales' decimal points.
+MADE_POINTS = {"long": "," * 5000, "control": "\a", "kept": "\u066b"}
+
+
+def locale_folders(parent):
+    """The private locale folders of the cases, by name; each has C.UTF-8, the locale the tests
+    run the program in."""
+    made = os.path.join(parent, "made")
+    for name, point in MADE_POINTS.items():
+        decimal_point_locale.add_decimal_point_locale(made, name + ".utf8", point)
+    return {"installed": decimal_point_locale.compile_locales(
+                os.path.join(parent, "installed"), "C", "ar_EG", "ps_AF"),
+            "missing": decimal_point_locale.compile_locales(os.path.join(parent, "missing"), "C"),
+            "made": made}
 
 
 class Window(harness.SessionTest):
@@ -59,19 +100,17 @@ class Window(harness.SessionTest):
         self.assertEqual(program.display(), "Panel1")
 
     def test_decimal_separator_follows_the_locale(self):
-        cases = [
-            ({"LC_NUMERIC": "de_DE.UTF-8"}, "0,000 "),
-            ({"LANG": "de_DE.UTF-8"}, "0,000 "),
-            ({"LANG": "de_DE.UTF-8", "LC_NUMERIC": "en_US.UTF-8"}, "0.000 "),
-            ({"LC_ALL": "de_DE.UTF-8", "LC_NUMERIC": "en_US.UTF-8"}, "0,000 "),
-            ({"LC_ALL": "C.UTF-8", "LC_NUMERIC": "de_DE.UTF-8"}, "0.000 "),
-            ({"LC_ALL": "", "LC_NUMERIC": "fr_FR.UTF-8"}, "0,000 "),
-        ]
-        for env, shown in cases:
-            with self.subTest(env=env):
+        folders = locale_folders(self.session.tmp)
+        for folder, env, shown in SEPARATORS:
+            with self.subTest(folder=folder, env=env):
+                if folder:
+                    env = dict(env, LOCPATH=folders[folder])
                 program = self.launch(env=env).ready()
                 program.click(START_BUTTON)
                 program.wait_display(shown)
+                # Fontconfig, which reads its numbers in the same locale, may warn; the
+                # program says nothing.
+                self.assertNotIn(harness.message_prefix(), program.stderr())
 
     def test_title_is_the_same_whatever_the_locale(self):
         # Window managers read one title or the other; a locale the machine lacks must not
@@ -84,11 +123,7 @@ class Window(harness.SessionTest):
 
     def test_a_stop_shows_the_locales_separator(self):
         program = self.launch(env={"LC_NUMERIC": "de_DE.UTF-8"}).ready()
-        program.click(START_BUTTON)
-        program.wait_display("0,000 ")
-        program.click(STOP_BUTTON)
-        text = program.wait_display(lambda text: text != "0,000 ", "a measured value")
-        self.assertGreater(harness.seconds(text, separator=","), 0)
+        self.assertGreater(program.start_and_stop(separator=","), 0)
 
     def test_without_a_display_it_says_so_and_exits_1(self):
         env = dict(self.session.env)

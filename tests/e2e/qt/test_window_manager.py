@@ -1,6 +1,5 @@
 """End-to-end: the window under a window manager: frame, placement, keyboard, closing."""
 
-import re
 import time
 
 import harness
@@ -11,32 +10,25 @@ class UnderWindowManager(harness.SessionTest):
     window_manager = True
 
     def frame(self, program):
-        """Left, top, right, bottom widths of the frame the window manager put around the window."""
-
-        def extents():
-            reply = program.property("_NET_FRAME_EXTENTS")
-            return tuple(map(int, re.findall(r"\d+", reply.split("=")[1]))) if reply else None
-
-        return harness.poll(extents, "the window manager's frame")
+        """Left, right, top, bottom widths of the frame the window manager put around the
+        window."""
+        return harness.poll(program.frame_extents, "the window manager's frame")
 
     def test_window_is_centred_by_its_outer_size(self):
         program = self.launch().ready()
-        left, right, top, bottom = self.frame(program)
-        self.assertGreater(top, 0, "openbox drew no title bar")
-
-        def outer():
-            x, y, width, height = program.client_geometry()
-            return x - left, y - top, width + left + right, height + top + bottom
+        extents = self.frame(program)
+        self.assertGreater(extents[2], 0, "openbox drew no title bar")
 
         def centred():
-            x, y, width, height = outer()
-            return True if (x, y) == harness.centred(width, height) else None
+            x, y, width, height = program.outer_geometry(extents)
+            return (x, y) == harness.centred(width, height)
 
         try:
             # The program may move the window once it knows the frame's size.
-            harness.poll(centred, "the window to be centred")
+            harness.poll_until(centred, "the window to be centred")
         except AssertionError:
-            self.fail(f"outer geometry {outer()} is not centred on {SCREEN_WIDTH}x{SCREEN_HEIGHT}")
+            self.fail(f"outer geometry {program.outer_geometry(extents)} is not centred on "
+                      f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}")
 
     def test_tab_and_space_drive_the_buttons(self):
         program = self.launch().ready()

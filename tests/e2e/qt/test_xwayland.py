@@ -16,9 +16,7 @@ class WaylandAndX(weston.WestonTest):
         program = self.launch().ready()  # found on XWayland's display, or this times out
         self.assertEqual(program.text_property("_NET_WM_NAME"), TITLE)
         # weston's X window manager tells no frame size, so the outer size is the client's.
-        extents = program.property("_NET_FRAME_EXTENTS")
-        left, right, top, bottom = (map(int, re.findall(r"\d+", extents.split("=")[1]))
-                                    if extents else (0, 0, 0, 0))
+        left, right, top, bottom = program.frame_extents() or (0, 0, 0, 0)
         hints = program.property("WM_NORMAL_HINTS")
         place = re.search(r"specified location: (-?\d+), (-?\d+)", hints)
         self.assertIsNotNone(place, hints)

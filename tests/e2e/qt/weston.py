@@ -53,9 +53,7 @@ class WestonSession(harness.Session):
         self.env["WAYLAND_DISPLAY"] = SOCKET
 
     def _start_weston(self, command, env):
-        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=self._log,
-                                   stderr=self._log)
-        self._cleanup.callback(harness._stop, process)
+        process = self.spawn(command, env)
         self.weston = process
         socket = os.path.join(self.env["XDG_RUNTIME_DIR"], SOCKET)
 

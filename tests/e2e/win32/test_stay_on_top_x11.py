@@ -60,13 +60,14 @@ class KeptOnTopUnderAWindowManager(unittest.TestCase):
         process = subprocess.Popen(command, env=getattr(self, "env", None), stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                    start_new_session=True, **options)
-        self.cleanup.callback(harness._stop, process, True)
+        self.cleanup.callback(harness.stop, process, True)
         if not display:
             return None
         read_end, write_end = self.display_pipe
         os.close(write_end)
         try:
-            return ":" + harness._read_line(read_end, harness.TIMEOUT)
+            return ":" + harness.processes.read_line(read_end, harness.TIMEOUT,
+                                                     "the X server's display")
         finally:
             os.close(read_end)
 

@@ -1,5 +1,5 @@
-// The C library's decimal point set for a test on Linux: LC_NUMERIC of a locale of the test's
-// own, the C locale but for its decimal point, in a folder that LOCPATH points the C library at.
+// The C library's decimal point set for a test on Linux: a locale of the test's own, the C locale
+// but for its decimal point, in a folder that LOCPATH points the C library at.
 #include "CLibraryDecimalPoint.h"
 
 #include <fcntl.h>
@@ -9,12 +9,8 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,42 +22,7 @@ namespace {
 
 constexpr char kLocaleName[] = "decimal_point_test";
 
-std::uint32_t WordAt(const std::string& data, std::size_t at) {
-  std::uint32_t word = 0;
-  std::memcpy(&word, data.data() + at, sizeof word);
-  return word;
-}
-
-// A compiled LC_NUMERIC is a magic number, the count of its items, each item's offset from the
-// start of the file, then the items, the decimal point first. localedef takes one character for
-// the point, but the C library reads whatever the file holds: the file is written anew with the
-// point replaced, each item aligned to four bytes as the wide characters among them need.
-std::string WithDecimalPoint(const std::string& compiled, const std::string& point) {
-  const auto fail = [] { throw std::runtime_error("localedef wrote no LC_NUMERIC this can read"); };
-  if (compiled.size() < 8) fail();
-  const std::uint32_t count = WordAt(compiled, 4);
-  const std::size_t items_start = 8 + std::size_t{4} * count;
-  if (count == 0 || items_start > compiled.size()) fail();
-  std::vector<std::string> items;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::size_t begin = WordAt(compiled, 8 + 4 * i);
-    const std::size_t end = i + 1 < count ? WordAt(compiled, 12 + 4 * i) : compiled.size();
-    if (begin < items_start || begin > end || end > compiled.size()) fail();
-    items.push_back(compiled.substr(begin, end - begin));
-  }
-  items[0] = point + '\0';
-  std::string header = compiled.substr(0, 8);
-  std::string body;
-  for (const std::string& item : items) {
-    body.append((4 - body.size() % 4) % 4, '\0');
-    const auto offset = static_cast<std::uint32_t>(items_start + body.size());
-    header.append(reinterpret_cast<const char*>(&offset), sizeof offset);
-    body += item;
-  }
-  return header + body;
-}
-
-// Runs a program found on PATH with its output discarded, and gives its wait status; no shell
+// Runs a program with its output discarded, and gives its wait status; no shell
 // reads the arguments, so a temporary folder's name may hold any character.
 int RunQuietly(std::vector<std::string> arguments) {
   std::vector<char*> argv;
@@ -79,11 +40,6 @@ int RunQuietly(std::vector<std::string> arguments) {
     throw std::runtime_error(arguments[0] + " could not be run");
   }
   return status;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -116,16 +72,12 @@ CLibraryDecimalPoint::CLibraryDecimalPoint(const std::string& Point) : saved_(ne
   std::string folder = (fs::temp_directory_path() / "decimal_point_test.XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("no folder for the locale");
   saved_->folder = folder;
-  const fs::path base = saved_->folder / "C.UTF-8";
-  // localedef warns with exit status 1 and still writes the locale.
-  const int status = RunQuietly({"localedef", "-i", "C", "-f", "UTF-8", base.string()});
-  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-    throw std::runtime_error("localedef could not compile the C locale");
+  // The locale is written by the same script the end-to-end tests write theirs with.
+  const int status = RunQuietly({"/usr/bin/python3", DECIMAL_POINT_LOCALE_SCRIPT,
+                                 saved_->folder.string(), kLocaleName, Point});
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("the locale with the test's decimal point could not be written");
   }
-  const fs::path locale = saved_->folder / kLocaleName;
-  fs::create_directory(locale);
-  std::ofstream(locale / "LC_NUMERIC", std::ios::binary)
-      << WithDecimalPoint(ReadFile(base / "LC_NUMERIC"), Point);
 
   if (const char* old = std::getenv("LOCPATH")) saved_->locpath = old;
   saved_->locpath_set = true;

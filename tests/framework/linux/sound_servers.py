@@ -9,9 +9,11 @@ import subprocess
 import sys
 import tempfile
 import time
-import wave
 
-TIMEOUT = 30.0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python"))
+import processes  # noqa: E402
+from processes import TIMEOUT, enter_private_bus, poll_until  # noqa: E402,F401
+
 SINK = "tone-sink"
 
 # PipeWire's own ALSA plugin is not installed beside PulseAudio (Debian's packages conflict), so
@@ -20,30 +22,6 @@ SINK = "tone-sink"
 PLUGIN_DIR = os.environ.get("STOPWATCH_PIPEWIRE_ALSA", "")
 PLUGIN_PATH = "usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pipewire.so"
 PLUGIN = os.path.join(PLUGIN_DIR, PLUGIN_PATH)
-
-
-def poll(probe, what, timeout=TIMEOUT, interval=0.05):
-    deadline = time.monotonic() + timeout
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(interval)
-
-
-def _end(process):
-    if process.poll() is not None:
-        return
-    with contextlib.suppress(ProcessLookupError):
-        process.send_signal(signal.SIGCONT)  # a stopped process cannot act on SIGTERM
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        with contextlib.suppress(ProcessLookupError):
-            process.send_signal(sig)
-        with contextlib.suppress(subprocess.TimeoutExpired):
-            process.wait(5)
-            return
 
 
 class Server:
@@ -81,7 +59,9 @@ class Server:
         with open(self.alsa_config, "w", encoding="utf-8") as config:
             config.write(self._alsa_text())
         self._log = open(os.path.join(self.dir, "server.log"), "w", encoding="utf-8")
+        # The daemon first, then what serves beside it; stopped in the reverse order.
         self._processes = []
+        self._running = contextlib.ExitStack()
 
     def _alsa_text(self):
         # The system's configuration, a machine without a sound card, and on top what a desktop
@@ -92,8 +72,7 @@ class Server:
         return text + f'pcm_type.pipewire {{ lib "{PLUGIN}" }}\npcm.!default {{ type pipewire }}\n'
 
     def _spawn(self, command):
-        process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
-                                   stdout=self._log, stderr=self._log)
+        process = processes.spawn(command, self.env, self._log, self._running)
         self._processes.append(process)
         return process
 
@@ -115,7 +94,7 @@ class Server:
                 timeout=TIMEOUT, check=False)
             return probe.returncode == 0
 
-        poll(ready, f"{self.name} to serve its sink")
+        poll_until(ready, f"{self.name} to serve its sink", interval=0.05)
         return self
 
     def send(self, sig):
@@ -123,8 +102,7 @@ class Server:
         self._processes[0].send_signal(sig)
 
     def stop(self):
-        for process in reversed(self._processes):
-            _end(process)
+        self._running.close()
         self._processes.clear()
 
     def kill(self, sig=signal.SIGKILL):
@@ -148,8 +126,8 @@ class Server:
         before = self.recordings()
         process = self._spawn(["parec", "-d", SINK + ".monitor", "--latency-msec=20", *command])
         # parec is recording once its stream shows on the server.
-        poll(lambda: self.recordings() > before or process.poll() is not None,
-             "a recording of the sink's monitor")
+        poll_until(lambda: self.recordings() > before or process.poll() is not None,
+                   "a recording of the sink's monitor", interval=0.05)
         return process
 
     def record(self, path):
@@ -228,8 +206,8 @@ context.objects = [
 ]
 """)
         self._spawn(["pipewire", "-c", config])
-        poll(lambda: os.path.exists(os.path.join(self.env["XDG_RUNTIME_DIR"], "pipewire-0")),
-             "PipeWire's socket")
+        poll_until(lambda: os.path.exists(os.path.join(self.env["XDG_RUNTIME_DIR"], "pipewire-0")),
+                   "PipeWire's socket", interval=0.05)
         self._spawn(["wireplumber"])
 
 
@@ -271,6 +249,10 @@ class TonePlayer:
         self.begin()
         return self.held()
 
+    def threads(self):
+        """How many threads the player has now."""
+        return len(os.listdir(f"/proc/{self.process.pid}/task"))
+
     def errors(self):
         self._stderr.seek(0)
         return self._stderr.read().decode(errors="replace")
@@ -283,22 +265,9 @@ class TonePlayer:
             self.process.kill()
             self.process.wait()
             raise AssertionError("the tone player did not end") from None
-
-
-def measure_tone(path, threshold=0.02):
-    """Length in seconds and frequency in hertz of the sound in a recorded mono WAV file."""
-    with wave.open(path) as wav:
-        rate = wav.getframerate()
-        data = wav.readframes(wav.getnframes())
-    samples = [int.from_bytes(data[i:i + 2], "little", signed=True) / 32768
-               for i in range(0, len(data) - 1, 2)]
-    loud = [i for i, s in enumerate(samples) if abs(s) > threshold]
-    if len(loud) < 2:
-        return 0.0, 0.0
-    first, last = loud[0], loud[-1]
-    rising = [i for i in range(first + 1, last + 1) if samples[i - 1] < 0 <= samples[i]]
-    hz = (len(rising) - 1) * rate / (rising[-1] - rising[0]) if len(rising) > 2 else 0.0
-    return (last - first) / rate, hz
+        finally:
+            self.process.stdout.close()
+            self._stderr.close()
 
 
 def summary(holds):
@@ -331,13 +300,3 @@ def unpack_pipewire_alsa(folder):
             "scripts/packages.sh's fetch_test_packages (scripts/test.sh does) first.")
     os.makedirs(folder, exist_ok=True)
     subprocess.run(["dpkg-deb", "-x", os.path.join(packages, found[0]), folder], check=True)
-
-
-def enter_private_bus():
-    """Re-runs this script inside a session bus of its own, which ends with it."""
-    if os.environ.get("TONE_PRIVATE_BUS") == "1":
-        return
-    env = dict(os.environ, TONE_PRIVATE_BUS="1")
-    os.execve("/usr/bin/dbus-run-session",
-              ["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0]),
-               *sys.argv[1:]], env)

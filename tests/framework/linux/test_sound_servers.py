@@ -12,11 +12,14 @@ import time
 import unittest
 
 import sound_servers
+import tones  # on the path sound_servers adds, with what the Python tests share
 
 TONE = 0.8
 # The tone code lets its caller go no later than 0.5 s after the tone's end; the rest is room
 # for a loaded machine's scheduling, far below the 30 s of a blocking plugin or a frozen loop.
 BOUND = 1.6
+# Silence recorded after a tone: the sink has played the tone out, also its fade.
+SILENCE_AFTER = 0.1
 
 # The build tells what the program's messages begin with.
 PREFIX = os.environ["STOPWATCH_MESSAGE_PREFIX"]
@@ -53,12 +56,6 @@ def resume(server):
     server.send(signal.SIGCONT)
 
 
-def resume_and_settle(server):
-    # The threads the tone code left waiting on the hung server end once it answers them.
-    resume(server)
-    time.sleep(1.0)
-
-
 def start(server):
     server.start()
 
@@ -84,7 +81,7 @@ FAULTS = [
     # More tones than the tone code leaves threads waiting on a hung server: the last ones are
     # not even tried, and still hold no longer.
     # (PulseAudio's plugin gives up on the hung server by itself, so no thread stays stuck.)
-    ("hung for six tones", hang, None, resume_and_settle,
+    ("hung for six tones", hang, None, resume,
      {"pulseaudio": NO_DEVICE, "pipewire-alsa": [NO_DEVICE, STUCK],
       "pipewire-pulse": [NO_DEVICE, STUCK]}, 6),
     # PulseAudio leaves a suspended sink suspended; PipeWire wakes it for the new stream.
@@ -112,14 +109,17 @@ class SoundServer(unittest.TestCase):
             recording = os.path.join(server.dir, "monitor.wav")
             recorder = server.record(recording)
             held = player.play()
-            time.sleep(0.2)
+            # The sink plays behind the player: the recording is whole once silence follows it.
+            sound_servers.poll_until(
+                lambda: tones.measure(recording).silence_after >= SILENCE_AFTER,
+                "the tone's end on the sink", interval=0.05)
             recorder.terminate()
             recorder.wait(sound_servers.TIMEOUT)
-            length, hz = sound_servers.measure_tone(recording)
-            print(f"[ measured ] {server_kind}: {hz:.2f} Hz, {length * 1000:.1f} ms on the sink, "
-                  f"held {held * 1000:.1f} ms", flush=True)
-            self.assertAlmostEqual(length, TONE, delta=0.02)
-            self.assertAlmostEqual(hz, 200, delta=2)
+            tone = tones.measure(recording)
+            print(f"[ measured ] {server_kind}: {tone.hz:.2f} Hz, {tone.seconds * 1000:.1f} ms on "
+                  f"the sink, held {held * 1000:.1f} ms", flush=True)
+            self.assertAlmostEqual(tone.seconds, TONE, delta=0.02)
+            self.assertAlmostEqual(tone.hz, 200, delta=2)
             self.assertHeldForTheTone(held)
             self.assertEqual(player.errors(), "")
 
@@ -130,6 +130,7 @@ class SoundServer(unittest.TestCase):
                 if before != "absent":
                     server.start()
                     self.assertHeldForTheTone(player.play())  # the device has been in use
+                    idle_threads = player.threads()
                     if before:
                         before(server)
                 faulty = []
@@ -141,6 +142,11 @@ class SoundServer(unittest.TestCase):
                         action(server)
                     faulty.append(player.held())
                 repair(server)
+                if faulty_tones:
+                    # The threads the tone code left waiting on the hung server end once it
+                    # answers them; the next tone is to find none of them left.
+                    sound_servers.poll_until(lambda: player.threads() <= idle_threads,
+                                             "the tone code's waiting threads to end")
                 next_one = player.play()
                 print(f"[ measured ] {server_kind}, {name}: held "
                       f"{', '.join(f'{held * 1000:.0f}' for held in faulty)} ms, "
