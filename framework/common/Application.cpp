@@ -31,15 +31,15 @@ void TApplication::Run() {
 
 void TApplication::Terminate() { backend::QuitMessageLoop(); }
 
-namespace backend {
+namespace common {
 
 void Guarded(const std::function<void()>& Action) noexcept {
   try {
     Action();
   } catch (const std::exception& e) {
-    ReportError(e.what());
+    backend::ReportError(e.what());
   } catch (...) {
-    ReportError("An unknown error occurred.");
+    backend::ReportError("An unknown error occurred.");
   }
 }
 
@@ -56,11 +56,11 @@ void ReportTermination() noexcept {
     } catch (...) {
       message = "An unknown error stopped the program.";
     }
-    ReportError(message);
+    backend::ReportError(message);
   } catch (...) {
     // Nothing more can be said.
   }
   std::_Exit(EXIT_FAILURE);
 }
 
-}  // namespace backend
+}  // namespace common

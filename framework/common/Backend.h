@@ -6,7 +6,8 @@
 // system alone can answer a function of the session for every toolkit on it, the system's folder
 // provides it instead: on Linux, framework/linux/ gives ExecutableTitle, FindResourceData and
 // RegisterResource. What the shared code offers back ends in return (the event guard, the
-// process entry) is in Runtime.h; the program's names are in the generated Identity.h.
+// process entry, in namespace common) is in Runtime.h; the program's names are in the
+// generated Identity.h.
 //
 // Peers are the native windows behind controls: the shared code creates them when a form is
 // shown, children in tab order, and tells them to Sync whenever a property changes. What a

@@ -10,7 +10,7 @@ void TClipboard::SetAsText(const std::string& Value) {
   if (backend::PutClipboardText(Value)) return;
   // No message box: a copy that did not happen is no reason to stop the user. A process
   // without a standard error (a Windows program started from its icon) has the stream closed.
-  (void)std::fputs(backend::MessageLine("the clipboard cannot be had: nothing was copied.").c_str(),
+  (void)std::fputs(common::MessageLine("the clipboard cannot be had: nothing was copied.").c_str(),
                    stderr);
   (void)std::fflush(stderr);
 }

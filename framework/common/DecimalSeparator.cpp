@@ -5,7 +5,7 @@
 
 #include "Utf8.h"
 
-namespace backend {
+namespace common {
 namespace {
 
 // Control characters, white space and the invisible formatting characters show nothing a
@@ -32,4 +32,4 @@ std::string ShowableDecimalSeparator(std::string_view Separator) {
   return characters == 0 ? "." : std::string(Separator);
 }
 
-}  // namespace backend
+}  // namespace common

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace backend {
+namespace common {
 
 // The longest separator taken, in characters: Windows allows three, real locales use one.
 inline constexpr int kLongestDecimalSeparator = 3;
@@ -14,4 +14,4 @@ inline constexpr int kLongestDecimalSeparator = 3;
 // characters long, control characters), and the display has room for a number.
 std::string ShowableDecimalSeparator(std::string_view Separator);
 
-}  // namespace backend
+}  // namespace common

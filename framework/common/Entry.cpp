@@ -5,14 +5,14 @@
 #include "Framework.h"
 #include "Runtime.h"
 
-namespace backend {
+namespace common {
 
 int RunProgram() noexcept {
   std::set_terminate(ReportTermination);
   int exit_code = 0;
   try {
-    InitializePlatform();
-    FormatSettings = UserFormatSettings();
+    backend::InitializePlatform();
+    FormatSettings = backend::UserFormatSettings();
     {
       TApplication application;
       ProgramMain();
@@ -20,14 +20,14 @@ int RunProgram() noexcept {
       // everything they own.
     }
   } catch (const std::exception& e) {
-    ReportError(e.what());
+    backend::ReportError(e.what());
     exit_code = 1;
   } catch (...) {
-    ReportError("An unknown error stopped the program.");
+    backend::ReportError("An unknown error stopped the program.");
     exit_code = 1;
   }
-  FinalizePlatform();
+  backend::FinalizePlatform();
   return exit_code;
 }
 
-}  // namespace backend
+}  // namespace common

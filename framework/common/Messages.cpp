@@ -7,7 +7,7 @@
 
 #include "Identity.h"
 
-namespace backend {
+namespace common {
 
 std::string MessageLine(std::string_view Message) {
   // What a message quotes (Qt's words, the system's) may hold line breaks of its own: each
@@ -34,4 +34,4 @@ void ToneNotices::After(const char* Trouble) {
   (void)std::fflush(stderr);
 }
 
-}  // namespace backend
+}  // namespace common

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace backend {
+namespace common {
 
 // The line that says Message: the program's prefix (identity::kMessagePrefix, its name and a
 // colon), the message with its own line breaks made blanks, and a line break. Every message the
@@ -29,4 +29,4 @@ class ToneNotices {
   std::atomic<const char*> told_{nullptr};  // the trouble last told; null while tones play
 };
 
-}  // namespace backend
+}  // namespace common

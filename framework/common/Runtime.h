@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace backend {
+namespace common {
 
 // Runs an action for the platform's event handling: nothing it throws gets past, a failure is
 // reported and the program goes on.
@@ -18,4 +18,4 @@ void Guarded(const std::function<void()>& Action) noexcept;
 // application down. Returns the process's exit code. The back end's main function calls it.
 int RunProgram() noexcept;
 
-}  // namespace backend
+}  // namespace common

@@ -289,7 +289,7 @@ const char* TroubleOf(Outcome outcome) {
 
 void backend::SoundTone(unsigned FrequencyHz, unsigned DurationMs) {
   static TonePlayer player;
-  static ToneNotices notices;
+  static common::ToneNotices notices;
   const auto start = Clock::now();
   const auto end = start + milliseconds(DurationMs);
   notices.After(TroubleOf(player.Play(FrequencyHz, std::uint64_t{DurationMs} * kRate / 1000,

@@ -71,7 +71,7 @@
 //    QtFirstEvent.cpp, what waits for the first window's show or first frame.
 //
 // Every call from a Qt slot or event handler into framework code goes through Deliver (and so
-// through backend::Guarded, so no exception leaves Qt's event handling). Painting
+// through common::Guarded, so no exception leaves Qt's event handling). Painting
 // and placing the window call framework code directly: they only read the controls, and painting
 // must go on during the hold.
 #pragma once

@@ -27,5 +27,5 @@ int main() {
         std::to_string(linuxsys::DescriptorLimit()) + " (ulimit -n).");
     return 1;
   }
-  return backend::RunProgram();
+  return common::RunProgram();
 }

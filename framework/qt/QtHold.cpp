@@ -39,7 +39,7 @@ void Deliver(QObject* Context, std::function<void()> Action) {
     platform_state->held.push_back({Context, std::move(Action)});
     return;
   }
-  backend::Guarded(Action);
+  common::Guarded(Action);
 }
 
 }  // namespace qt

@@ -53,7 +53,7 @@ class PanelWidget : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* /*event*/) override {
-    backend::Guarded([this] { Paint(); });
+    common::Guarded([this] { Paint(); });
   }
 
  private:

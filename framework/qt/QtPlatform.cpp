@@ -187,7 +187,7 @@ void backend::FinalizePlatform() {
 void backend::ReportError(const std::string& Message) {
   // A message that cannot be written (standard error closed or full) is dropped: there is
   // nowhere else to say it.
-  (void)std::fputs(MessageLine(Message).c_str(), stderr);
+  (void)std::fputs(common::MessageLine(Message).c_str(), stderr);
 }
 
 TFormatSettings backend::UserFormatSettings() {
@@ -198,6 +198,6 @@ TFormatSettings backend::UserFormatSettings() {
   std::string separator = linuxsys::DecimalSeparatorOf(name);
   if (separator.empty())
     separator = QLocale(QString::fromLocal8Bit(name.c_str())).decimalPoint().toStdString();
-  settings.DecimalSeparator = ShowableDecimalSeparator(separator);
+  settings.DecimalSeparator = common::ShowableDecimalSeparator(separator);
   return settings;
 }

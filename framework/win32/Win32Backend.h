@@ -69,9 +69,9 @@
 //
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
 // before the window is destroyed. Every call from a window procedure into framework code goes
-// through Deliver (and so through backend::Guarded), but painting and erasing: they only read
+// through Deliver (and so through common::Guarded), but painting and erasing: they only read
 // the controls, and must go on during the hold. Dispatch runs each window procedure's whole
-// handling through backend::Guarded too, so that no exception leaves one.
+// handling through common::Guarded too, so that no exception leaves one.
 #pragma once
 
 #include <windows.h>
@@ -93,7 +93,7 @@ LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 
 // The gate into framework code (Win32Hold.cpp). Runs the action for a message that came to
-// Context, a window of ours, through backend::Guarded: at once, or when the tone holds the
+// Context, a window of ours, through common::Guarded: at once, or when the tone holds the
 // program, after the hold, from the message loop and in the order the messages came. The action
 // is dropped if Context is destroyed before then.
 void Deliver(HWND Context, std::function<void()> Action);
@@ -173,7 +173,7 @@ LRESULT Dispatch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) noexce
     LRESULT result;
   } handling{Window, Message, WParam, LParam, 0};
   // One pointer captured, which std::function keeps without allocating.
-  backend::Guarded([&handling] {
+  common::Guarded([&handling] {
     if (handling.message == kDeliveryMessage) {
       RunDelivery(handling.wparam);
       return;

@@ -5,5 +5,5 @@
 
 int WINAPI wWinMain(HINSTANCE /*Instance*/, HINSTANCE /*Previous*/, PWSTR /*CommandLine*/,
                     int /*Show*/) {
-  return backend::RunProgram();
+  return common::RunProgram();
 }

@@ -80,7 +80,7 @@ void HandleAllButInputUntilEnded(HANDLE Thread, const std::atomic<bool>& Ended) 
 
 void CALLBACK RunTimedDelivery(HWND Window, UINT /*Message*/, UINT_PTR Serial, DWORD /*Time*/) {
   KillTimer(Window, Serial);
-  backend::Guarded([Serial] { RunDelivery(Serial); });
+  common::Guarded([Serial] { RunDelivery(Serial); });
 }
 
 // Sends the deliveries kept during the hold back to their windows, in order: posted, or by a
@@ -104,7 +104,7 @@ void Pass(Delivery Kept) {
     held.push_back(std::move(Kept));
     return;
   }
-  backend::Guarded(Kept.action);
+  common::Guarded(Kept.action);
 }
 
 // The work, what it threw, and whether it has ended, for its thread.

@@ -62,7 +62,7 @@ class PanelWindow : public backend::ControlPeer {
       case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        backend::Guarded([this, dc] { Paint(dc); });
+        common::Guarded([this, dc] { Paint(dc); });
         EndPaint(window, &paint);
         return 0;
       }

@@ -149,7 +149,7 @@ void ReportError(const std::string& Message) {
   HANDLE error_output = GetStdHandle(STD_ERROR_HANDLE);
   if (error_output != nullptr && error_output != INVALID_HANDLE_VALUE &&
       GetFileType(error_output) != FILE_TYPE_UNKNOWN) {
-    const std::string line = MessageLine(Message);
+    const std::string line = common::MessageLine(Message);
     DWORD written = 0;
     WriteFile(error_output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     return;
@@ -186,8 +186,8 @@ TFormatSettings UserFormatSettings() {
   const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
   // Without an answer the default "." stays.
   if (length > 1)
-    settings.DecimalSeparator =
-        ShowableDecimalSeparator(win32::Narrow({separator, static_cast<size_t>(length - 1)}));
+    settings.DecimalSeparator = common::ShowableDecimalSeparator(
+        win32::Narrow({separator, static_cast<size_t>(length - 1)}));
   return settings;
 }
 

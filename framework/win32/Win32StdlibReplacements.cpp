@@ -26,7 +26,7 @@
 #include "Runtime.h"
 
 namespace __gnu_cxx {
-void __verbose_terminate_handler() { backend::ReportTermination(); }
+void __verbose_terminate_handler() { common::ReportTermination(); }
 }  // namespace __gnu_cxx
 
 namespace {

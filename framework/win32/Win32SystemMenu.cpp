@@ -45,7 +45,7 @@ bool SystemMenu::HandleMessage(HWND Window, TForm& Form, UINT Message, WPARAM WP
     const auto menu = reinterpret_cast<HMENU>(WParam);
     // Filled only where it is the window's own; any other way in makes the copy for next time.
     if (menu == GetSystemMenu(Window, FALSE))
-      backend::Guarded([this, menu, &Form] { Fill(menu, Form); });
+      common::Guarded([this, menu, &Form] { Fill(menu, Form); });
     return false;
   }
   if (Message == WM_SYSCOMMAND) {

@@ -9,7 +9,7 @@
 
 void backend::SoundTone(unsigned FrequencyHz, unsigned DurationMs) {
   // Beep fails where the system has no way to sound it.
-  static ToneNotices notices;
+  static common::ToneNotices notices;
   SetLastError(0);
   if (Beep(FrequencyHz, DurationMs) != FALSE) {
     notices.After(nullptr);

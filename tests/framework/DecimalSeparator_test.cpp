@@ -7,7 +7,7 @@
 
 namespace {
 
-using backend::ShowableDecimalSeparator;
+using common::ShowableDecimalSeparator;
 
 TEST(DecimalSeparator, KeepsOneToThreeVisibleCharacters) {
   for (const std::string separator : {",", ".", "\u066B", "\u00B7", "::", "a\u066Bb", "\U0001F600"})

@@ -38,7 +38,7 @@ TEST_P(Guard, ReportsWhatTheHandlerThrewAndTheProgramGoesOn) {
   const ThrowCase& c = GetParam();
   EXPECT_EXIT(
       {
-        backend::Guarded(c.handler);
+        common::Guarded(c.handler);
         std::fputs("went on\n", stderr);
         std::exit(0);
       },

@@ -9,7 +9,7 @@
 namespace {
 
 TEST(MessageLine, IsThePrefixTheMessageAndALineBreak) {
-  EXPECT_EQ(backend::MessageLine("tones play again."),
+  EXPECT_EQ(common::MessageLine("tones play again."),
             std::string(identity::kMessagePrefix) + "tones play again.\n");
 }
 
@@ -29,7 +29,7 @@ TEST(MessageLine, StaysOneLineWhateverTheMessageQuotes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    EXPECT_EQ(backend::MessageLine(c.message),
+    EXPECT_EQ(common::MessageLine(c.message),
               std::string(identity::kMessagePrefix) + c.said + "\n");
   }
 }
@@ -55,7 +55,7 @@ TEST(ToneNotices, TellEachChangeOnceAndNothingWhileTonesPlay) {
       {no_device, no_device, true},
       {no_device_elsewhere.c_str(), nullptr, true},
   };
-  backend::ToneNotices notices;
+  common::ToneNotices notices;
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     testing::internal::CaptureStderr();

@@ -43,7 +43,7 @@ TEST_P(Termination, IsReportedInOneLineAndEndsWithAnErrorCode) {
   const EscapeCase& c = GetParam();
   EXPECT_EXIT(
       {
-        std::set_terminate(backend::ReportTermination);
+        std::set_terminate(common::ReportTermination);
         c.escape();
       },
       testing::ExitedWithCode(1), c.report + "\r?\n");
