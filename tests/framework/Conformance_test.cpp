@@ -18,6 +18,7 @@
 #include "Contrast.h"
 #include "PeerProbe.h"
 #include "Placement.h"
+#include "TestForm.h"
 
 namespace {
 
@@ -58,11 +59,8 @@ std::string Definition(const std::string& form_settings, const std::string& pane
 
 // A parameterised fixture: the cases of one kind of value, each shown in a form of its own.
 template <class Case>
-class ShownForm : public ::testing::TestWithParam<Case> {
+class ShownForm : public PlatformFixture<::testing::TestWithParam<Case>> {
  protected:
-  static void SetUpTestSuite() { backend::InitializePlatform(); }
-  static void TearDownTestSuite() { backend::FinalizePlatform(); }
-
   TProbeForm& Show(const std::string& form_settings, const std::string& panel_settings = "") {
     form_ = std::make_unique<TProbeForm>(nullptr);
     form_->ReadForm(TProbeForm::Published, Definition(form_settings, panel_settings), "probe");
@@ -575,22 +573,16 @@ TEST_F(FocusTest, FocusStartsFirstInTabOrderAndTabWalksThatOrder) {
 
 // The buttons sit where the definition puts them, and the form's font change reaches each.
 TEST_F(FocusTest, ButtonsSitAtTheirPlacesAndFollowAFontChangeOfTheForm) {
-  TTabForm form(nullptr);
-  form.ReadForm(TTabForm::Published,
-                "object TabForm: TTabForm\n  ClientWidth = 200\n  ClientHeight = 120\n"
-                "  Font.Height = -12\n" +
-                    ButtonDefinition("Button1", 10, 0) + ButtonDefinition("Button2", 40, 1) +
-                    ButtonDefinition("Button3", 70, 2) +
-                    "  object Panel1: TPanel\n    Left = 100\n    Top = 10\n    Width = 40\n"
-                    "    Height = 20\n    Caption = 'Panel1'\n  end\nend\n",
+  TTestForm form(nullptr);
+  form.ReadForm(TTestForm::Published, TestFormDefinition({.Form = "  Font.Height = -12\n"}),
                 "places");
   form.Show();
   EXPECT_EQ(peer_probe::PlaceInParent(*form.Button1),
             (peer_probe::Bounds{Px(10), Px(10), Px(75), Px(25)}));
   EXPECT_EQ(peer_probe::PlaceInParent(*form.Button2),
-            (peer_probe::Bounds{Px(10), Px(40), Px(75), Px(25)}));
+            (peer_probe::Bounds{Px(10), Px(50), Px(75), Px(25)}));
   EXPECT_EQ(peer_probe::PlaceInParent(*form.Panel1),
-            (peer_probe::Bounds{Px(100), Px(10), Px(40), Px(20)}));
+            (peer_probe::Bounds{Px(100), Px(10), Px(105), Px(25)}));
   EXPECT_EQ(peer_probe::Text(*form.Button1), "Button1");
   EXPECT_EQ(peer_probe::Text(*form.Panel1), "Panel1");
 
