@@ -148,14 +148,21 @@ int BlankWidth(const TControl& Control) {
 
 void* FocusedHandle(const TForm& Form) { return Widget(Form)->focusWidget(); }
 
-void PressTab(const TForm& Form) {
+namespace {
+
+// Presses and releases the key, which types Text, on the form's focused widget.
+void PressOnTheFocus(const TForm& Form, Qt::Key Key, const QString& Text = {}) {
   QWidget* target = Widget(Form)->focusWidget();
   if (target == nullptr) return;
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
   QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
   QApplication::sendEvent(target, &release);
 }
+
+}  // namespace
+
+void PressTab(const TForm& Form) { PressOnTheFocus(Form, Qt::Key_Tab); }
 
 void RequestClose(const TForm& Form) { const_cast<QWidget*>(Widget(Form))->close(); }
 
@@ -486,6 +493,14 @@ void DrawTextUnsmoothed(const TControl& Control) {
   QFont font = widget->font();
   font.setStyleStrategy(QFont::NoAntialias);
   widget->setFont(font);
+}
+
+void PressSpace(const TForm& Form) { PressOnTheFocus(Form, Qt::Key_Space, QStringLiteral(" ")); }
+
+bool Resizable(const TForm& Form) {
+  const QWidget* widget = Widget(Form);
+  return !widget->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) &&
+         widget->minimumSize() != widget->maximumSize();
 }
 
 }  // namespace peer_probe

@@ -174,15 +174,22 @@ void* FocusedHandle(const TForm& Form) {
              : nullptr;
 }
 
-void PressTab(const TForm& /*Form*/) {
+namespace {
+
+// Presses and releases the key on the focused control and hands both to the back end's own loop,
+// which leaves it after them.
+void PressOnTheFocus(WPARAM Key) {
   HWND target = GetFocus();
   if (target == nullptr) return;
-  PostMessageW(target, WM_KEYDOWN, VK_TAB, 1);
-  PostMessageW(target, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u));
-  // Hands the keys to the back end's own loop, which leaves it after them.
+  PostMessageW(target, WM_KEYDOWN, Key, 1);
+  PostMessageW(target, WM_KEYUP, Key, static_cast<LPARAM>(0xC0000001u));
   backend::QuitMessageLoop();
   backend::RunMessageLoop();
 }
+
+}  // namespace
+
+void PressTab(const TForm& /*Form*/) { PressOnTheFocus(VK_TAB); }
 
 void RequestClose(const TForm& Form) { SendMessageW(Window(Form), WM_CLOSE, 0, 0); }
 
@@ -357,6 +364,12 @@ void ResetTheme() {
 void DrawTextUnsmoothed(const TControl& /*Control*/) {
   // The panel draws with a font object of its own, out of a test's reach: its edges stay as the
   // system smooths them.
+}
+
+void PressSpace(const TForm& /*Form*/) { PressOnTheFocus(VK_SPACE); }
+
+bool Resizable(const TForm& Form) {
+  return (GetWindowLongW(Window(Form), GWL_STYLE) & WS_THICKFRAME) != 0;
 }
 
 }  // namespace peer_probe
