@@ -37,9 +37,9 @@ inline const TPublishedTable TTestForm::Published{
     {}};
 
 // What a test changes of the test form's definition: lines for the form and for each control,
-// which come after the ones they replace.
+// which come after the ones they replace, and controls of its own after the form's.
 struct TestFormLines {
-  std::string Form{}, Button1{}, Button2{}, Panel1{};
+  std::string Form{}, Button1{}, Button2{}, Panel1{}, Controls{};
 };
 
 // The test form: 220 x 90 at (40, 30) where it is designed; Button1 above Button2 at the left, in
@@ -63,5 +63,5 @@ inline std::string TestFormDefinition(const TestFormLines& Lines = {}) {
          "  object Panel1: TPanel\n"
          "    Left = 100\n    Top = 10\n    Width = 105\n    Height = 25\n    Caption = "
          "'Panel1'\n" +
-         Lines.Panel1 + "  end\nend\n";
+         Lines.Panel1 + "  end\n" + Lines.Controls + "end\n";
 }
