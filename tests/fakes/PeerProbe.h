@@ -163,4 +163,10 @@ void ResetTheme();
 // test ask for that; elsewhere the edges may be blends of the text's colour and the face's.
 void DrawTextUnsmoothed(const TControl& Control);
 
+// Presses and releases Space on the focused control, as the keyboard would, and lets the back end
+// handle it.
+void PressSpace(const TForm& Form);
+// Whether the user can resize the form's window by its frame.
+bool Resizable(const TForm& Form);
+
 }  // namespace peer_probe

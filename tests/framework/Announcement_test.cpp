@@ -1,6 +1,6 @@
-// What screen readers are told of a panel's caption on every back end, read through each back
-// end's probes: the name they read for it, and the captions announced to them as the form is
-// shown, hidden and shown again.
+// What screen readers are told on every back end, read through each back end's probes: the names
+// they read for the form and its controls, and the panel's captions announced to them as the form
+// is shown, hidden and shown again.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,55 +8,27 @@
 #include <string>
 #include <vector>
 
-#include "Backend.h"
 #include "PeerProbe.h"
+#include "TestForm.h"
 
 namespace {
 
 using ::testing::ElementsAreArray;
 
-class TReadForm : public TForm {
- public:
-  using TForm::TForm;
-  TButton* Button1 = nullptr;
-  TPanel* Panel1 = nullptr;
-  static const TPublishedTable Published;
-};
-
-const TPublishedTable TReadForm::Published{
-    "TReadForm",
-    {Publish("Button1", &TReadForm::Button1), Publish("Panel1", &TReadForm::Panel1)},
-    {}};
-
-constexpr char kDefinition[] =
-    "object ReadForm: TReadForm\n"
-    "  Left = 40\n  Top = 30\n  ClientWidth = 220\n  ClientHeight = 50\n"
-    "  Position = poDesigned\n"
-    "  object Button1: TButton\n"
-    "    Left = 10\n    Top = 10\n    Width = 75\n    Height = 25\n    Caption = 'Button1'\n"
-    "  end\n"
-    "  object Panel1: TPanel\n"
-    "    Left = 100\n    Top = 10\n    Width = 105\n    Height = 25\n    Caption = 'Panel1'\n"
-    "  end\n"
-    "end\n";
-
 // One thing done to the form, what screen readers are told of the panel meanwhile, and the name
 // they read for it afterwards.
 struct Step {
   const char* what;
-  void (*act)(TReadForm& Form);
+  void (*act)(TTestForm& Form);
   std::vector<std::string> announced;
   const char* name;
 };
 
-class AnnouncementTest : public ::testing::Test {
+class AnnouncementTest : public PlatformTest {
  protected:
-  static void SetUpTestSuite() { backend::InitializePlatform(); }
-  static void TearDownTestSuite() { backend::FinalizePlatform(); }
-
   void SetUp() override {
-    form_ = std::make_unique<TReadForm>(nullptr);
-    form_->ReadForm(TReadForm::Published, kDefinition, "read");
+    form_ = std::make_unique<TTestForm>(nullptr);
+    form_->ReadForm(TTestForm::Published, TestFormDefinition(), "read");
   }
 
   void TearDown() override { form_.reset(); }
@@ -73,29 +45,29 @@ class AnnouncementTest : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<TReadForm> form_;
+  std::unique_ptr<TTestForm> form_;
 };
 
-void Show(TReadForm& form) { form.Show(); }
-void Hide(TReadForm& form) { form.Close(); }
+void Show(TTestForm& form) { form.Show(); }
+void Hide(TTestForm& form) { form.Close(); }
 
 TEST_F(AnnouncementTest, EachNewCaptionOfTheShownFormIsAnnouncedOnce) {
   Run({
       // The caption it has when it is shown is read with the form.
       {"shown", Show, {}, "Panel1"},
-      {"a new caption", [](TReadForm& f) { f.Panel1->SetCaption("0.000 "); }, {"0.000 "}, "0.000 "},
-      {"the same again", [](TReadForm& f) { f.Panel1->SetCaption("0.000 "); }, {}, "0.000 "},
+      {"a new caption", [](TTestForm& f) { f.Panel1->SetCaption("0.000 "); }, {"0.000 "}, "0.000 "},
+      {"the same again", [](TTestForm& f) { f.Panel1->SetCaption("0.000 "); }, {}, "0.000 "},
       {"a new font",
-       [](TReadForm& f) {
+       [](TTestForm& f) {
          TFont font = f.Panel1->EffectiveFont();
          font.Height = -20;
          f.Panel1->SetFont(font);
        },
        {},
        "0.000 "},
-      {"a new colour", [](TReadForm& f) { f.Panel1->SetColor(clWhite); }, {}, "0.000 "},
+      {"a new colour", [](TTestForm& f) { f.Panel1->SetColor(clWhite); }, {}, "0.000 "},
       {"another caption",
-       [](TReadForm& f) { f.Panel1->SetCaption("1.234 "); },
+       [](TTestForm& f) { f.Panel1->SetCaption("1.234 "); },
        {"1.234 "},
        "1.234 "},
   });
@@ -106,20 +78,37 @@ TEST_F(AnnouncementTest, EachNewCaptionOfTheShownFormIsAnnouncedOnce) {
 TEST_F(AnnouncementTest, CaptionSetWhileHiddenIsReadWithTheFormShownAgain) {
   Run({
       {"shown", Show, {}, "Panel1"},
-      {"a new caption", [](TReadForm& f) { f.Panel1->SetCaption("0.000 "); }, {"0.000 "}, "0.000 "},
+      {"a new caption", [](TTestForm& f) { f.Panel1->SetCaption("0.000 "); }, {"0.000 "}, "0.000 "},
       {"hidden", Hide, {}, "0.000 "},
       {"a caption while hidden",
-       [](TReadForm& f) { f.Panel1->SetCaption("1.234 "); },
+       [](TTestForm& f) { f.Panel1->SetCaption("1.234 "); },
        {},
        "1.234 "},
       {"shown again", Show, {}, "1.234 "},
-      {"the same caption", [](TReadForm& f) { f.Panel1->SetCaption("1.234 "); }, {}, "1.234 "},
+      {"the same caption", [](TTestForm& f) { f.Panel1->SetCaption("1.234 "); }, {}, "1.234 "},
       // The caption last announced is not what the reader knows now.
       {"the one announced before",
-       [](TReadForm& f) { f.Panel1->SetCaption("0.000 "); },
+       [](TTestForm& f) { f.Panel1->SetCaption("0.000 "); },
        {"0.000 "},
        "0.000 "},
   });
+}
+
+// Screen readers read each button and the panel by its caption, and the form by its title.
+TEST_F(AnnouncementTest, EachControlIsReadByItsCaptionAndTheFormByItsTitle) {
+  form_->SetCaption("Read form");
+  form_->Show();
+  const struct {
+    const TControl* control;
+    const char* name;
+  } cases[] = {
+      {form_.get(), "Read form"},
+      {form_->Button1, "Button1"},
+      {form_->Button2, "Button2"},
+      {form_->Panel1, "Panel1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(peer_probe::AccessibleName(*c.control), c.name) << c.control->Name;
 }
 
 }  // namespace

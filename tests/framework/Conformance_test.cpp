@@ -19,6 +19,7 @@
 #include "PeerProbe.h"
 #include "Placement.h"
 #include "Refusals.h"
+#include "TestForm.h"
 
 namespace {
 
@@ -59,11 +60,8 @@ std::string Definition(const std::string& form_settings, const std::string& pane
 
 // A parameterised fixture: the cases of one kind of value, each shown in a form of its own.
 template <class Case>
-class ShownForm : public ::testing::TestWithParam<Case> {
+class ShownForm : public PlatformFixture<::testing::TestWithParam<Case>> {
  protected:
-  static void SetUpTestSuite() { backend::InitializePlatform(); }
-  static void TearDownTestSuite() { backend::FinalizePlatform(); }
-
   TProbeForm& Show(const std::string& form_settings, const std::string& panel_settings = "") {
     form_ = std::make_unique<TProbeForm>(nullptr);
     form_->ReadForm(TProbeForm::Published, Definition(form_settings, panel_settings), "probe");
@@ -526,28 +524,24 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // The keyboard focus
 
-class TTabForm : public TForm {
+// The test form with a third button, so that the tab order walked differs from the definition's
+// order and from its reverse.
+class TTabForm : public TTestForm {
  public:
-  using TForm::TForm;
-  TButton* Button1 = nullptr;
-  TButton* Button2 = nullptr;
+  using TTestForm::TTestForm;
   TButton* Button3 = nullptr;
-  TPanel* Panel1 = nullptr;
   static const TPublishedTable Published;
 };
 
+// Read from the test form's definition, with the third button among its controls.
 const TPublishedTable TTabForm::Published{
-    "TTabForm",
-    {Publish("Button1", &TTabForm::Button1), Publish("Button2", &TTabForm::Button2),
-     Publish("Button3", &TTabForm::Button3), Publish("Panel1", &TTabForm::Panel1)},
+    TTestForm::Published.ClassName,
+    [] {
+      auto fields = TTestForm::Published.Fields;
+      fields.push_back(Publish("Button3", &TTabForm::Button3));
+      return fields;
+    }(),
     {}};
-
-std::string ButtonDefinition(const char* name, int top, int tab_order) {
-  return std::string("  object ") + name +
-         ": TButton\n    Left = 10\n    Top = " + std::to_string(top) +
-         "\n    Width = 75\n    Height = 25\n    Caption = '" + name +
-         "'\n    TabOrder = " + std::to_string(tab_order) + "\n  end\n";
-}
 
 class FocusTest : public ShownForm<int> {};
 
@@ -556,11 +550,13 @@ class FocusTest : public ShownForm<int> {};
 TEST_F(FocusTest, FocusStartsFirstInTabOrderAndTabWalksThatOrder) {
   TTabForm form(nullptr);
   form.ReadForm(TTabForm::Published,
-                "object TabForm: TTabForm\n  ClientWidth = 200\n  ClientHeight = 120\n"
-                "  object Panel1: TPanel\n    Left = 100\n    Top = 10\n    Width = 40\n"
-                "    Height = 20\n    TabOrder = 0\n  end\n" +
-                    ButtonDefinition("Button1", 10, 3) + ButtonDefinition("Button2", 40, 1) +
-                    ButtonDefinition("Button3", 70, 2) + "end\n",
+                TestFormDefinition({.Button1 = "    TabOrder = 3\n",
+                                    .Button2 = "    TabOrder = 1\n",
+                                    .Panel1 = "    TabOrder = 0\n",
+                                    .Controls = "  object Button3: TButton\n    Left = 100\n"
+                                                "    Top = 50\n    Width = 75\n    Height = 25\n"
+                                                "    Caption = 'Button3'\n    TabOrder = 2\n"
+                                                "  end\n"}),
                 "tabs");
   form.Show();
   const std::vector<std::pair<const char*, TButton*>> walk{{"Button2", form.Button2},
@@ -576,22 +572,16 @@ TEST_F(FocusTest, FocusStartsFirstInTabOrderAndTabWalksThatOrder) {
 
 // The buttons sit where the definition puts them, and the form's font change reaches each.
 TEST_F(FocusTest, ButtonsSitAtTheirPlacesAndFollowAFontChangeOfTheForm) {
-  TTabForm form(nullptr);
-  form.ReadForm(TTabForm::Published,
-                "object TabForm: TTabForm\n  ClientWidth = 200\n  ClientHeight = 120\n"
-                "  Font.Height = -12\n" +
-                    ButtonDefinition("Button1", 10, 0) + ButtonDefinition("Button2", 40, 1) +
-                    ButtonDefinition("Button3", 70, 2) +
-                    "  object Panel1: TPanel\n    Left = 100\n    Top = 10\n    Width = 40\n"
-                    "    Height = 20\n    Caption = 'Panel1'\n  end\nend\n",
+  TTestForm form(nullptr);
+  form.ReadForm(TTestForm::Published, TestFormDefinition({.Form = "  Font.Height = -12\n"}),
                 "places");
   form.Show();
   EXPECT_EQ(peer_probe::PlaceInParent(*form.Button1),
             (peer_probe::Bounds{Px(10), Px(10), Px(75), Px(25)}));
   EXPECT_EQ(peer_probe::PlaceInParent(*form.Button2),
-            (peer_probe::Bounds{Px(10), Px(40), Px(75), Px(25)}));
+            (peer_probe::Bounds{Px(10), Px(50), Px(75), Px(25)}));
   EXPECT_EQ(peer_probe::PlaceInParent(*form.Panel1),
-            (peer_probe::Bounds{Px(100), Px(10), Px(40), Px(20)}));
+            (peer_probe::Bounds{Px(100), Px(10), Px(105), Px(25)}));
   EXPECT_EQ(peer_probe::Text(*form.Button1), "Button1");
   EXPECT_EQ(peer_probe::Text(*form.Panel1), "Panel1");
 

@@ -20,7 +20,7 @@ using testing::StartsWith;
 
 // A whole definition, as a form designer writes one: every kind of value, the settings that
 // change nothing here, and controls whose tab order differs from their order in the file.
-const char* const kDialogDefinition = R"(object Dialog: TTestForm
+const char* const kDialogDefinition = R"(object Dialog: TDialogForm
   Left = 10
   Top = 20
   BorderIcons = [biSystemMenu]
@@ -81,10 +81,10 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 // The message of the error loading the text raises, or "no error".
 std::string LoadError(TForm& form, const std::string& text) {
-  return RefusalOf([&] { form.ReadForm(TTestForm::Published, text, "TESTFORM"); });
+  return RefusalOf([&] { form.ReadForm(TDialogForm::Published, text, "TESTFORM"); });
 }
 
-void ExpectTheDialog(const TTestForm& form) {
+void ExpectTheDialog(const TDialogForm& form) {
   ExpectForm(form, {.Name = "Dialog",
                     .Caption = "Test テスト",
                     .Left = 10,
@@ -140,15 +140,15 @@ TEST(FormLoaderTest, ADefinitionGivesTheFormItsSettingsAndControls) {
   };
   for (const auto& [name, variant] : variants) {
     SCOPED_TRACE(name);
-    TTestForm form(nullptr);
-    form.ReadForm(TTestForm::Published, variant, "TESTFORM");
+    TDialogForm form(nullptr);
+    form.ReadForm(TDialogForm::Published, variant, "TESTFORM");
     ExpectTheDialog(form);
   }
 }
 
 TEST(FormLoaderTest, OnClickRunsTheNamedHandlerWithTheButtonAsSender) {
-  TTestForm form(nullptr);
-  form.ReadForm(TTestForm::Published, kDialogDefinition, "TESTFORM");
+  TDialogForm form(nullptr);
+  form.ReadForm(TDialogForm::Published, kDialogDefinition, "TESTFORM");
   ASSERT_NE(form.OkButton, nullptr);
   ASSERT_NE(form.CancelButton, nullptr);
   form.OkButton->Click();
@@ -163,7 +163,7 @@ TEST(FormLoaderTest, OnClickRunsTheNamedHandlerWithTheButtonAsSender) {
 // A definition of the dialog with the given lines for the form, OkButton and StatusPanel.
 std::string Definition(const std::string& form, const std::string& ok_button,
                        const std::string& status_panel) {
-  return "object Dialog: TTestForm\n" + form + "  object OkButton: TButton\n" + ok_button +
+  return "object Dialog: TDialogForm\n" + form + "  object OkButton: TButton\n" + ok_button +
          "  end\n  object CancelButton: TButton\n  end\n  object StatusPanel: TPanel\n" +
          status_panel + "  end\nend\n";
 }
@@ -171,14 +171,14 @@ std::string Definition(const std::string& form, const std::string& ok_button,
 struct SettingCase {
   std::string Description;
   std::string Form, OkButton, StatusPanel;
-  std::function<void(const TTestForm&)> Check;
+  std::function<void(const TDialogForm&)> Check;
 };
 
 TEST(FormLoaderTest, AppliesEachKindOfSetting) {
   const SettingCase cases[] = {
       {"each bound keeps the others", "  Width = 300\n  Height = 200\n  ClientWidth = 250\n",
        "  Top = 3\n  Width = 100\n", "  Left = 7\n",
-       [](const TTestForm& f) {
+       [](const TDialogForm& f) {
          EXPECT_EQ(f.Width(), 300);
          EXPECT_EQ(f.Height(), 200);
          EXPECT_EQ(f.ClientWidth(), 250);
@@ -192,7 +192,7 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
        }},
       {"extreme integers", "  Left = -2147483648\n  Top = 2147483647\n", "  TabOrder = -1\n",
        "  TabOrder = 32767\n",
-       [](const TTestForm& f) {
+       [](const TDialogForm& f) {
          EXPECT_EQ(f.Left(), -2147483647 - 1);
          EXPECT_EQ(f.Top(), 2147483647);
          EXPECT_EQ(f.OkButton->TabOrder(), -1);
@@ -200,18 +200,18 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
        }},
       {"every border icon, and none", "  BorderIcons = [biSystemMenu, biMinimize, biMaximize]\n",
        "", "",
-       [](const TTestForm& f) {
+       [](const TDialogForm& f) {
          EXPECT_EQ(f.BorderIcons, TBorderIcons{biSystemMenu | biMinimize | biMaximize});
        }},
       {"an empty set", "  BorderIcons = []\n", "", "",
-       [](const TTestForm& f) { EXPECT_EQ(f.BorderIcons, TBorderIcons{0}); }},
+       [](const TDialogForm& f) { EXPECT_EQ(f.BorderIcons, TBorderIcons{0}); }},
       {"a position", "  Position = poDesigned\n", "", "",
-       [](const TTestForm& f) { EXPECT_EQ(f.Position, poDesigned); }},
+       [](const TDialogForm& f) { EXPECT_EQ(f.Position, poDesigned); }},
       {"a form kept on top", "  FormStyle = fsStayOnTop\n", "", "",
-       [](const TTestForm& f) { EXPECT_EQ(f.FormStyle(), fsStayOnTop); }},
+       [](const TDialogForm& f) { EXPECT_EQ(f.FormStyle(), fsStayOnTop); }},
       {"a font setting on a control starts from its parent's font",
        "  Font.Name = 'Sans'\n  Font.Height = -12\n", "  Font.Style = [fsBold, fsStrikeOut]\n", "",
-       [](const TTestForm& f) {
+       [](const TDialogForm& f) {
          const TFont& font = f.OkButton->EffectiveFont();
          EXPECT_FALSE(f.OkButton->ParentFont());
          EXPECT_EQ(font.Name, "Sans");
@@ -223,7 +223,7 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
       {"ParentFont after a font setting follows the parent again", "  Font.Height = -20\n",
        "  Font.Height = -9\n  ParentFont = True\n",
        "  Font.Charset = SHIFTJIS_CHARSET\n  Font.Color = 255\n",
-       [](const TTestForm& f) {
+       [](const TDialogForm& f) {
          EXPECT_TRUE(f.OkButton->ParentFont());
          EXPECT_EQ(f.OkButton->EffectiveFont().Height, -20);
          EXPECT_FALSE(f.StatusPanel->ParentFont());
@@ -234,14 +234,14 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
        }},
       {"both character sets by name", "  Font.Charset = SHIFTJIS_CHARSET\n",
        "  Font.Charset = DEFAULT_CHARSET\n", "",
-       [](const TTestForm& f) {
+       [](const TDialogForm& f) {
          EXPECT_EQ(f.Font().Charset, csShiftJIS);
          EXPECT_EQ(f.OkButton->EffectiveFont().Charset, csDefault);
          EXPECT_EQ(f.StatusPanel->EffectiveFont().Charset, csShiftJIS);
        }},
       {"colours by value and ParentColor", "  Color = 16744448\n", "  Color = clBtnShadow\n",
        "  Color = clWhite\n  ParentColor = True\n",
-       [](const TTestForm& f) {
+       [](const TDialogForm& f) {
          EXPECT_EQ(f.Color(), TColor{0xFF8000});
          EXPECT_EQ(f.OkButton->EffectiveColor(), clBtnShadow);
          EXPECT_TRUE(f.StatusPanel->ParentColor());
@@ -250,7 +250,7 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
       {"the panel's own settings", "", "",
        "  Alignment = taLeftJustify\n  BevelOuter = bvLowered\n  BevelInner = bvSpace\n"
        "  BevelWidth = 3\n  BevelKind = bkTile\n",
-       [](const TTestForm& f) {
+       [](const TDialogForm& f) {
          EXPECT_EQ(f.StatusPanel->Alignment, taLeftJustify);
          EXPECT_EQ(f.StatusPanel->BevelOuter, bvLowered);
          EXPECT_EQ(f.StatusPanel->BevelInner, bvSpace);
@@ -259,7 +259,7 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
        }},
       {"strings with quotes, codes and surrogate pairs", "  Caption = 'It''s '#55357#56832\n",
        "  Caption = '&Go'#12473'!'\n", "  Caption = ''\n",
-       [](const TTestForm& f) {
+       [](const TDialogForm& f) {
          EXPECT_EQ(f.Caption(), "It's \xF0\x9F\x98\x80");
          EXPECT_EQ(f.OkButton->Caption(), "&Goス!");
          EXPECT_EQ(f.StatusPanel->Caption(), "");
@@ -267,7 +267,7 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
       {"names in any case",
        "  CAPTION = 'x'\n  font.name = 'y'\n  Font.Charset = shiftjis_charset\n",
        "  onclick = cancelbuttonclick\n", "  alignment = TACENTER\n",
-       [](const TTestForm& f) {
+       [](const TDialogForm& f) {
          EXPECT_EQ(f.Caption(), "x");
          EXPECT_EQ(f.Font().Name, "y");
          EXPECT_EQ(f.Font().Charset, csShiftJIS);
@@ -280,8 +280,9 @@ TEST(FormLoaderTest, AppliesEachKindOfSetting) {
   };
   for (const SettingCase& c : cases) {
     SCOPED_TRACE(c.Description);
-    TTestForm form(nullptr);
-    form.ReadForm(TTestForm::Published, Definition(c.Form, c.OkButton, c.StatusPanel), "TESTFORM");
+    TDialogForm form(nullptr);
+    form.ReadForm(TDialogForm::Published, Definition(c.Form, c.OkButton, c.StatusPanel),
+                  "TESTFORM");
     c.Check(form);
   }
 }
@@ -315,7 +316,7 @@ TEST(FormLoaderTest, SettingsWithoutEffectTakeOnlyTheValuesTheBackEndsHonour) {
   };
   for (const CheckedCase& c : cases) {
     SCOPED_TRACE(c.Form + c.StatusPanel);
-    TTestForm form(nullptr);
+    TDialogForm form(nullptr);
     const std::string message = LoadError(form, Definition(c.Form, "", c.StatusPanel));
     if (c.Problem.empty()) {
       EXPECT_EQ(message, "no error");
@@ -328,8 +329,8 @@ TEST(FormLoaderTest, SettingsWithoutEffectTakeOnlyTheValuesTheBackEndsHonour) {
 }
 
 TEST(FormLoaderTest, ControlAndClassNamesIgnoreCase) {
-  TTestForm form(nullptr);
-  form.ReadForm(TTestForm::Published,
+  TDialogForm form(nullptr);
+  form.ReadForm(TDialogForm::Published,
                 "object Dialog: ttestform\n  object okbutton: TBUTTON\n  end\n"
                 "  object CANCELBUTTON: tbutton\n  end\n  object statuspanel: tpanel\n  end\nend\n",
                 "TESTFORM");
@@ -345,7 +346,7 @@ TEST(FormLoaderTest, ControlAndClassNamesIgnoreCase) {
 TEST(FormLoaderTest, RejectsDefinitionsItCannotLoadNamingTheLineAndTheProblem) {
   for (const Refusal& refusal : Refusals()) {
     SCOPED_TRACE(refusal.Text);
-    TTestForm form(nullptr);
+    TDialogForm form(nullptr);
     EXPECT_EQ(LoadError(form, refusal.Text), RefusalMessage("TESTFORM", refusal));
   }
 }
@@ -386,10 +387,10 @@ TEST(FormLoaderTest, AFailedLoadLeavesTheFormWhole) {
       Replace(whole, "    BevelKind = bkTile\n", "    BevelKind = bkWavy\n"),
       Replace(whole, "object StatusPanel: TPanel", "object StatusPanel: TButton"),
       Replace(whole, "    OnClick = CancelButtonClick\n", "    OnClick = HelpButtonClick\n"),
-      whole + "object Extra: TTestForm\nend\n",
+      whole + "object Extra: TDialogForm\nend\n",
   };
   for (const std::string& text : cases) {
-    auto form = std::make_unique<TTestForm>(nullptr);
+    auto form = std::make_unique<TDialogForm>(nullptr);
     const std::string message = LoadError(*form, text);
     SCOPED_TRACE(message);
     ASSERT_THAT(message, StartsWith("TESTFORM, line "));
@@ -418,7 +419,7 @@ TEST(FormLoaderTest, AFailedLoadLeavesTheFormWhole) {
 // owner's teardown takes the form and its half-loaded controls with it.
 TEST(FormLoaderTest, AFormThatFailedToLoadGoesWithItsOwner) {
   auto owner = std::make_unique<TComponent>(nullptr);
-  auto* form = new TTestForm(owner.get());
+  auto* form = new TDialogForm(owner.get());
   EXPECT_THAT(LoadError(*form, Definition("", "    Left = x\n", "")), HasSubstr("line 3:"));
   EXPECT_EQ(owner->ComponentCount(), 1);
   ASSERT_EQ(form->ComponentCount(), 1);

@@ -20,41 +20,12 @@
 #include "EventLog.h"
 #include "PaintProbe.h"
 #include "PeerProbe.h"
+#include "TestForm.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using namespace std::chrono_literals;
-
-class THoldForm : public TForm {
- public:
-  using TForm::TForm;
-  TButton* Button1 = nullptr;
-  TButton* Button2 = nullptr;
-  TPanel* Panel1 = nullptr;
-  static const TPublishedTable Published;
-};
-
-const TPublishedTable THoldForm::Published{
-    "THoldForm",
-    {Publish("Button1", &THoldForm::Button1), Publish("Button2", &THoldForm::Button2),
-     Publish("Panel1", &THoldForm::Panel1)},
-    {}};
-
-constexpr char kDefinition[] =
-    "object HoldForm: THoldForm\n"
-    "  Left = 40\n  Top = 30\n  ClientWidth = 220\n  ClientHeight = 90\n"
-    "  Position = poDesigned\n"
-    "  object Button1: TButton\n"
-    "    Left = 10\n    Top = 10\n    Width = 75\n    Height = 25\n    Caption = 'Button1'\n"
-    "    TabOrder = 0\n  end\n"
-    "  object Button2: TButton\n"
-    "    Left = 10\n    Top = 50\n    Width = 75\n    Height = 25\n    Caption = 'Button2'\n"
-    "    TabOrder = 1\n  end\n"
-    "  object Panel1: TPanel\n"
-    "    Left = 100\n    Top = 10\n    Width = 105\n    Height = 25\n    Caption = 'ready'\n"
-    "  end\n"
-    "end\n";
 
 // The hold's work in these tests: it lasts until the back end's loop has taken, as far as it
 // takes anything during a hold, all that was queued for it before.
@@ -62,14 +33,11 @@ void UntilTheLoopHasTakenWhatWasQueued(const TForm& Form) {
   ASSERT_TRUE(peer_probe::AwaitTaken(Form, 5000)) << "the loop did not turn during the hold";
 }
 
-class HoldTest : public ::testing::Test {
+class HoldTest : public PlatformTest {
  protected:
-  static void SetUpTestSuite() { backend::InitializePlatform(); }
-  static void TearDownTestSuite() { backend::FinalizePlatform(); }
-
   void SetUp() override {
-    form_ = std::make_unique<THoldForm>(nullptr);
-    form_->ReadForm(THoldForm::Published, kDefinition, "hold");
+    form_ = std::make_unique<TTestForm>(nullptr);
+    form_->ReadForm(TTestForm::Published, TestFormDefinition(), "hold");
     for (TButton* button : {form_->Button1, form_->Button2})
       button->OnClick = [this, button](TObject*) {
         log_.push_back("click " + button->Name + (form_->Visible() ? "" : " (closed)"));
@@ -79,13 +47,13 @@ class HoldTest : public ::testing::Test {
     event_log::Take();
   }
 
-  THoldForm& Form() { return *form_; }
+  TTestForm& Form() { return *form_; }
   // A hold whose work lasts until the loop has taken what was queued before it.
   void Hold() {
     backend::HoldWhile([this] { UntilTheLoopHasTakenWhatWasQueued(Form()); });
   }
 
-  std::unique_ptr<THoldForm> form_;
+  std::unique_ptr<TTestForm> form_;
   std::vector<std::string> log_;  // the framework's handlers, as they ran
 };
 
@@ -126,7 +94,7 @@ TEST_F(HoldTest, UserInputReachesTheControlsOnlyAfterTheHoldInOrder) {
 // What comes during a hold, in the order it comes, and the handlers that then run, in order.
 struct MixedSequence {
   std::string Name;
-  std::vector<std::function<void(THoldForm&)>> Arrivals;
+  std::vector<std::function<void(TTestForm&)>> Arrivals;
   std::vector<std::string> Handled;
   bool Closed = false;
   friend std::ostream& operator<<(std::ostream& Out, const MixedSequence& Sequence) {
@@ -134,10 +102,10 @@ struct MixedSequence {
   }
 };
 
-void UserClicksButton1(THoldForm& Form) { peer_probe::QueueUserClick(*Form.Button1); }
-void ReaderPressesButton2(THoldForm& Form) { peer_probe::QueueAccessiblePress(*Form.Button2); }
-void UserCloses(THoldForm& Form) { peer_probe::QueueCloseRequest(Form); }
-void ClosedFromElsewhere(THoldForm& Form) { peer_probe::QueueCloseFromElsewhere(Form); }
+void UserClicksButton1(TTestForm& Form) { peer_probe::QueueUserClick(*Form.Button1); }
+void ReaderPressesButton2(TTestForm& Form) { peer_probe::QueueAccessiblePress(*Form.Button2); }
+void UserCloses(TTestForm& Form) { peer_probe::QueueCloseRequest(Form); }
+void ClosedFromElsewhere(TTestForm& Form) { peer_probe::QueueCloseFromElsewhere(Form); }
 
 class HoldOrderTest : public HoldTest, public ::testing::WithParamInterface<MixedSequence> {};
 

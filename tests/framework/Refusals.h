@@ -11,7 +11,7 @@
 #include "Framework.h"
 
 // A small dialog's published names, with handlers that record their calls.
-class TTestForm : public TForm {
+class TDialogForm : public TForm {
  public:
   using TForm::TForm;
   TButton* OkButton = nullptr;
@@ -23,12 +23,13 @@ class TTestForm : public TForm {
   static const TPublishedTable Published;
 };
 
-inline const TPublishedTable TTestForm::Published = {
-    "TTestForm",
-    {Publish("OkButton", &TTestForm::OkButton), Publish("CancelButton", &TTestForm::CancelButton),
-     Publish("StatusPanel", &TTestForm::StatusPanel)},
-    {Publish("OkButtonClick", &TTestForm::OkButtonClick),
-     Publish("CancelButtonClick", &TTestForm::CancelButtonClick)},
+inline const TPublishedTable TDialogForm::Published = {
+    "TDialogForm",
+    {Publish("OkButton", &TDialogForm::OkButton),
+     Publish("CancelButton", &TDialogForm::CancelButton),
+     Publish("StatusPanel", &TDialogForm::StatusPanel)},
+    {Publish("OkButtonClick", &TDialogForm::OkButtonClick),
+     Publish("CancelButtonClick", &TDialogForm::CancelButtonClick)},
 };
 
 // The message of the EReadError that Read raises, or "no error".
@@ -68,7 +69,7 @@ inline std::string Object1(const std::string& Lines) { return "object A: TA\n" +
 
 // The loader's: the dialog with the given lines, inside it or inside one of its controls.
 inline std::string Dialog(const std::string& Lines) {
-  return "object Dialog: TTestForm\n" + Lines + "end\n";
+  return "object Dialog: TDialogForm\n" + Lines + "end\n";
 }
 inline std::string OkButton(const std::string& Lines) {
   return Dialog("  object OkButton: TButton\n" + Lines + "  end\n");
@@ -178,10 +179,10 @@ inline std::vector<Refusal> Refusals() {
        "the text is not valid UTF-8"},  // past U+10FFFF
       {kReader, Object1("  Caption = '\xE3\x81'"), 2, "the text is not valid UTF-8"},  // cut short
       {kLoader, "object Dialog: TForm2\nend\n", 1,
-       "unknown class \"TForm2\": this form is a TTestForm"},
-      {kLoader, Dialog("  Foo = 1\n"), 2, "unknown property \"Foo\" of TTestForm"},
-      {kLoader, Dialog("  Font.Size = 9\n"), 2, "unknown property \"Font.Size\" of TTestForm"},
-      {kLoader, Dialog("  TabOrder = 1\n"), 2, "unknown property \"TabOrder\" of TTestForm"},
+       "unknown class \"TForm2\": this form is a TDialogForm"},
+      {kLoader, Dialog("  Foo = 1\n"), 2, "unknown property \"Foo\" of TDialogForm"},
+      {kLoader, Dialog("  Font.Size = 9\n"), 2, "unknown property \"Font.Size\" of TDialogForm"},
+      {kLoader, Dialog("  TabOrder = 1\n"), 2, "unknown property \"TabOrder\" of TDialogForm"},
       {kLoader, OkButton("    Alignment = taCenter\n"), 3,
        "unknown property \"Alignment\" of TButton"},
       {kLoader, StatusPanel("    OnClick = OkButtonClick\n"), 3,
@@ -190,7 +191,7 @@ inline std::vector<Refusal> Refusals() {
        "unknown property \"ClientWidth\" of TPanel"},
       {kLoader, OkButton("    Scaled = False\n"), 3, "unknown property \"Scaled\" of TButton"},
       {kLoader, Dialog("  ParentBackground = False\n"), 2,
-       "unknown property \"ParentBackground\" of TTestForm"},
+       "unknown property \"ParentBackground\" of TDialogForm"},
       {kLoader, Dialog("  Left = 'x'\n"), 2, "\"Left\" needs an integer, not a string"},
       {kLoader, Dialog("  Left = Ten\n"), 2, "\"Left\" needs an integer, not \"Ten\""},
       {kLoader, Dialog("  Caption = 12\n"), 2, "\"Caption\" needs a string, not an integer"},
@@ -244,25 +245,25 @@ inline std::vector<Refusal> Refusals() {
       {kLoader, Dialog("  object Label1: TLabel\n  end\n"), 2,
        "unknown class \"TLabel\"; a control is one of TButton, TPanel"},
       {kLoader, Dialog("  object HelpButton: TButton\n  end\n"), 2,
-       "unknown control \"HelpButton\": TTestForm has no field of that name"},
+       "unknown control \"HelpButton\": TDialogForm has no field of that name"},
       {kLoader, Dialog("  object StatusPanel: TButton\n  end\n"), 2,
-       "wrong class for \"StatusPanel\": the field of TTestForm does not take a TButton"},
+       "wrong class for \"StatusPanel\": the field of TDialogForm does not take a TButton"},
       {kLoader, Dialog("  object OkButton: TPanel\n  end\n"), 2,
-       "wrong class for \"OkButton\": the field of TTestForm does not take a TPanel"},
+       "wrong class for \"OkButton\": the field of TDialogForm does not take a TPanel"},
       {kLoader, Dialog("  object OkButton: TButton\n  end\n  object OKBUTTON: TButton\n  end\n"), 4,
        "a control named \"OKBUTTON\" already exists"},
       // The reader refuses this one: a control is a leaf whatever its class.
       {kReader, OkButton("    object StatusPanel: TPanel\n    end\n"), 3,
        "a TButton cannot hold other controls"},
       {kLoader, OkButton("    OnClick = HelpButtonClick\n"), 3,
-       "unknown handler \"HelpButtonClick\": TTestForm has no such method"},
+       "unknown handler \"HelpButtonClick\": TDialogForm has no such method"},
       {kLoader, OkButton("    OnClick = 'OkButtonClick'\n"), 3,
        "\"OnClick\" needs the name of a handler, not a string"},
       {kLoader,
        Dialog("  object OkButton: TButton\n  end\n  object CancelButton: TButton\n  end\n"), 6,
-       "the definition has no control \"StatusPanel\", which TTestForm needs"},
-      {kLoader, "object Dialog: TTestForm\nend\n", 2,
-       "the definition has no control \"OkButton\", which TTestForm needs"},
+       "the definition has no control \"StatusPanel\", which TDialogForm needs"},
+      {kLoader, "object Dialog: TDialogForm\nend\n", 2,
+       "the definition has no control \"OkButton\", which TDialogForm needs"},
       // Values that form definitions know, but that no back end shows alike.
       {kUnlikeOnBackEnds, Dialog("  BorderIcons = [biSystemMenu, biHelp]\n"), 2,
        "\"BorderIcons\" has no element \"biHelp\"; it takes biSystemMenu, biMinimize, biMaximize"},

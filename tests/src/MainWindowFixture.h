@@ -5,17 +5,14 @@
 
 #include <memory>
 
-#include "Backend.h"
 #include "EventLog.h"
 #include "FakeCounter.h"
 #include "PaintProbe.h"
+#include "TestForm.h"
 #include "Unit1.h"
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public PlatformTest {
  protected:
-  static void SetUpTestSuite() { backend::InitializePlatform(); }
-  static void TearDownTestSuite() { backend::FinalizePlatform(); }
-
   void SetUp() override {
     fake_counter::Set(10'000'000, 1'000'000);
     FormatSettings = TFormatSettings{};

@@ -60,6 +60,7 @@ TEST_F(MainWindowTest, WindowShowsTheDefinitionsTitleSizeControlsAndFont) {
   EXPECT_EQ(peer_probe::ClientSize(*Form1),
             (peer_probe::Size{main_window::kClientWidth, main_window::kClientHeight}));
   EXPECT_EQ(peer_probe::FrameBoxes(*Form1), (peer_probe::Boxes{true, false, false}));
+  EXPECT_TRUE(peer_probe::Resizable(*Form1)) << "the frame cannot be resized";
   ASSERT_EQ(Form1->Controls().size(), main_window::kControls.size());
   for (size_t i = 0; i < main_window::kControls.size(); ++i) {
     const main_window::Control& e = main_window::kControls[i];
@@ -88,6 +89,40 @@ TEST_F(MainWindowTest, FocusStartsOnTheStartButtonAndTabSkipsThePanel) {
   EXPECT_EQ(peer_probe::FocusedHandle(*Form1), Form1->Button2->Handle());
   peer_probe::PressTab(*Form1);
   EXPECT_EQ(peer_probe::FocusedHandle(*Form1), Form1->Button1->Handle());
+}
+
+// Space clicks the button that has the focus: the start button, and a Tab on, the stop button.
+TEST_F(MainWindowTest, SpaceClicksTheFocusedButton) {
+  peer_probe::PressSpace(*Form1);
+  EXPECT_EQ(peer_probe::Text(*Form1->Panel1), "0.000 ");
+  peer_probe::PressTab(*Form1);
+  Wait(1500);
+  peer_probe::PressSpace(*Form1);
+  EXPECT_EQ(peer_probe::Text(*Form1->Panel1), "1.500 ");
+  Wait(500);
+  peer_probe::PressSpace(*Form1);
+  EXPECT_EQ(peer_probe::Text(*Form1->Panel1), "2.000 ");
+  EXPECT_EQ(event_log::Take(), (Events{"paint 0.000 ", "paint 1.500 ", "tone 200 800",
+                                       "paint 2.000 ", "tone 200 800"}));
+}
+
+// A press of the native buttons, as a screen reader's, runs their handlers, and the display's
+// native window shows what they set.
+TEST_F(MainWindowTest, PressesOfTheNativeButtonsRunTheHandlers) {
+  const auto press = [](const TButton& button) {
+    peer_probe::QueueAccessiblePress(button);
+    peer_probe::HandleQueued();
+  };
+  peer_probe::HandleQueued();  // the first show's own paints
+  event_log::Take();
+  press(*Form1->Button2);
+  EXPECT_EQ(peer_probe::Text(*Form1->Panel1), "Panel1");  // no start yet
+  press(*Form1->Button1);
+  EXPECT_EQ(peer_probe::Text(*Form1->Panel1), "0.000 ");
+  fake_counter::Advance(625'000);  // 62.5 ms
+  press(*Form1->Button2);
+  EXPECT_EQ(peer_probe::Text(*Form1->Panel1), "0.063 ");
+  EXPECT_EQ(event_log::Take(), (Events{"paint 0.000 ", "paint 0.063 ", "tone 200 800"}));
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowHidesItAndEndsTheLoop) {

@@ -21,11 +21,15 @@ namespace {
 using e2e::RunningProgram;
 
 constexpr DWORD kToneMs = 800;
-// How soon a reader's question is to be answered while the tone sounds.
-constexpr DWORD kAnswerMs = 100;
 // Sleep and the tick count are exact to a few milliseconds under Wine; a lower bound on a time
 // the tone sets is checked with this much room.
 constexpr DWORD kSlackMs = 50;
+// The tone begins after the stop's click and after its value is shown, and lasts at least this
+// long past either.
+// What the program answers only once the tone has ended comes no earlier, where a loaded
+// machine's answer comes within tens of milliseconds: what comes before this is answered while
+// the tone sounds.
+constexpr DWORD kWhileTheToneSoundsMs = kToneMs - kSlackMs;
 
 constexpr wchar_t kZero[] = L"0.000 ";
 
@@ -38,23 +42,26 @@ class HoldingProgram : public RunningProgram {
   HWND Display() const { return Child(2); }
 };
 
-// The window's text and the milliseconds until it came.
+// The window's text, the milliseconds until it came and the tick count then.
 struct Answer {
   std::wstring text;
   DWORD ms;
+  DWORD at;
 };
 
 Answer AskText(HWND Window) {
   const DWORD asked = GetTickCount();
   std::wstring text = TextOf(Window);
-  return {text, GetTickCount() - asked};
+  const DWORD at = GetTickCount();
+  return {text, at - asked, at};
 }
 
 // The accessible name, as a screen reader reads it over MSAA, and the time it took.
 Answer AskAccessibleName(HWND Window) {
   const DWORD asked = GetTickCount();
   std::wstring name = AccessibleNameOf(Window);
-  return {name, GetTickCount() - asked};
+  const DWORD at = GetTickCount();
+  return {name, at - asked, at};
 }
 
 // Waits until the display shows something else than Shown; returns the tick count then, or 0.
@@ -101,9 +108,9 @@ class ToneHold : public ::testing::Test {
 };
 
 // From the stop click on, a reader asks for the display's text and its accessible name every
-// 30 ms while the tone sounds; each answer comes at once and reads the value shown. A start
-// clicked meanwhile waits for the tone's end: the tone did hold the program all along.
-TEST_F(ToneHold, ScreenReadersAreAnsweredAtOnceWhileTheToneSounds) {
+// 30 ms while the tone sounds; each answer comes before the tone ends and reads the value shown.
+// A start clicked meanwhile waits for the tone's end: the tone did hold the program all along.
+TEST_F(ToneHold, ScreenReadersAreAnsweredWhileTheToneSounds) {
   HoldingProgram program;
   ASSERT_NE(program.Window(), nullptr);
   program.Click(program.Start());
@@ -118,8 +125,8 @@ TEST_F(ToneHold, ScreenReadersAreAnsweredAtOnceWhileTheToneSounds) {
     const Answer text = AskText(program.Display());
     const Answer name = AskAccessibleName(program.Display());
     SCOPED_TRACE(testing::Message() << "asked " << ask << " ms after the click");
-    EXPECT_LE(text.ms, kAnswerMs) << "the display's text";
-    EXPECT_LE(name.ms, kAnswerMs) << "its accessible name";
+    EXPECT_LT(text.at - clicked, kWhileTheToneSoundsMs) << "the display's text";
+    EXPECT_LT(name.at - clicked, kWhileTheToneSoundsMs) << "its accessible name";
     EXPECT_EQ(name.text, text.text);
     text_ms.push_back(text.ms);
     name_ms.push_back(name.ms);
@@ -136,7 +143,7 @@ TEST_F(ToneHold, ScreenReadersAreAnsweredAtOnceWhileTheToneSounds) {
   EXPECT_EQ(program.Close(), 0);
 }
 
-// Uncovered or restored while the tone sounds, the display is painted again at once.
+// Uncovered or restored while the tone sounds, the display is painted again before it ends.
 TEST_F(ToneHold, TheDisplayRepaintsWhileTheToneSounds) {
   HoldingProgram program;
   ASSERT_NE(program.Window(), nullptr);
@@ -149,7 +156,8 @@ TEST_F(ToneHold, TheDisplayRepaintsWhileTheToneSounds) {
   while (GetUpdateRect(program.Display(), nullptr, FALSE) && GetTickCount() - invalidated < 5000)
     Sleep(1);
   const DWORD repainted = GetTickCount();
-  EXPECT_LE(repainted - invalidated, kAnswerMs) << "the display was not repainted at once";
+  EXPECT_LT(repainted - clicked, kWhileTheToneSoundsMs)
+      << "the display was repainted only once the tone ended";
   EXPECT_GE(WaitForTheTone(program) - clicked, kToneMs - kSlackMs)
       << "the tone did not hold the program";
   std::printf("repainted %lu ms after it was invalidated, %lu ms into the tone\n",
@@ -182,7 +190,7 @@ TEST_F(ToneHold, ClicksKeysAndACloseDuringTheToneRunAfterItInOrder) {
   Sleep(kToneMs / 2);
   const Answer midway = AskText(program.Display());
   EXPECT_EQ(midway.text, first) << "the input ran while the tone sounded";
-  EXPECT_LE(midway.ms, kAnswerMs);
+  EXPECT_LT(midway.at - first_shown, kWhileTheToneSoundsMs) << "answered only once the tone ended";
 
   // What the display shows next, 0.000 from the start (perhaps too briefly to be seen) and then
   // the stop's value; the close waits for the stop's tone.

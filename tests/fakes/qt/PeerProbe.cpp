@@ -28,6 +28,7 @@
 #include <qpa/qplatformintegration.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -37,6 +38,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QList>
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
@@ -150,14 +152,21 @@ int BlankWidth(const TControl& Control) {
 
 void* FocusedHandle(const TForm& Form) { return Widget(Form)->focusWidget(); }
 
-void PressTab(const TForm& Form) {
+namespace {
+
+// Presses and releases the key, which types Text, on the form's focused widget.
+void PressOnTheFocus(const TForm& Form, Qt::Key Key, const QString& Text = {}) {
   QWidget* target = Widget(Form)->focusWidget();
   if (target == nullptr) return;
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
   QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
   QApplication::sendEvent(target, &release);
 }
+
+}  // namespace
+
+void PressTab(const TForm& Form) { PressOnTheFocus(Form, Qt::Key_Tab); }
 
 void RequestClose(const TForm& Form) { const_cast<QWidget*>(Widget(Form))->close(); }
 
@@ -274,25 +283,33 @@ xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name) {
   return atom;
 }
 
-// Asks the window to close as a window manager does, from a connection of its own.
-void SendDeleteWindow(xcb_window_t Window) {
+// Sends the window a client message of the type named, its first datum the atom named, from a
+// connection of its own, as a window manager sends one; returns the type's atom once the server
+// has sent the message on.
+xcb_atom_t SendClientMessage(xcb_window_t Window, const char* Type, const char* Datum) {
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(connection) != 0) {
     xcb_disconnect(connection);
-    throw std::runtime_error("no X connection for the window manager's close");
+    throw std::runtime_error("no X connection for a client message");
   }
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = Window;
-  message.type = Atom(connection, "WM_PROTOCOLS");
-  message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+  message.type = Atom(connection, Type);
+  message.data.data32[0] = Atom(connection, Datum);
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(connection, 0, Window, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&message));
   // A round trip: the server has sent the message on before the connection goes.
   std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   xcb_disconnect(connection);
+  return message.type;
+}
+
+// Asks the window to close as a window manager does.
+void SendDeleteWindow(xcb_window_t Window) {
+  SendClientMessage(Window, "WM_PROTOCOLS", "WM_DELETE_WINDOW");
 }
 
 }  // namespace
@@ -362,10 +379,67 @@ void QueueCloseRequest(const TForm& Form) {
 // The window manager, or the compositor, asks for every close alike.
 void QueueCloseFromElsewhere(const TForm& Form) { QueueCloseRequest(Form); }
 
+namespace {
+
+// Lets the loop run until Done, or until the limit has passed.
+template <class Condition>
+void TurnUntil(const QDeadlineTimer& Limit, const Condition& Done) {
+  while (!Done() && !Limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Sees a client message of one type come to the program from the X server, and keeps it from Qt.
+class ClientMessageWatch : public QAbstractNativeEventFilter {
+ public:
+  ClientMessageWatch() { QCoreApplication::instance()->installNativeEventFilter(this); }
+  ~ClientMessageWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  ClientMessageWatch(const ClientMessageWatch&) = delete;
+  ClientMessageWatch& operator=(const ClientMessageWatch&) = delete;
+
+  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* /*Result*/) override {
+    const auto* event = static_cast<const xcb_generic_event_t*>(Message);
+    if (Type != "xcb_generic_event_t" || (event->response_type & 0x7F) != XCB_CLIENT_MESSAGE ||
+        static_cast<const xcb_client_message_event_t*>(Message)->type != type)
+      return false;
+    seen = true;
+    return true;
+  }
+
+  xcb_atom_t type = XCB_ATOM_NONE;
+  bool seen = false;
+};
+
+// Lets the loop take what the X server had for the program before now: a client message sent to
+// one of its windows now comes after all of that, and Qt takes X events in the order they came.
+void TakeWhatTheXServerHad(const QDeadlineTimer& Limit) {
+  const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
+  const auto made = std::find_if(windows.begin(), windows.end(),
+                                 [](const QWindow* window) { return window->handle() != nullptr; });
+  if (made == windows.end()) return;
+  ClientMessageWatch watch;
+  watch.type = SendClientMessage(static_cast<xcb_window_t>((*made)->winId()), "PEER_PROBE_TURN",
+                                 "PEER_PROBE_TURN");
+  TurnUntil(Limit, [&watch] { return watch.seen; });
+}
+
+}  // namespace
+
 void HandleQueued() {
-  // Longer than the 100 ms in which an accessible press lets the button go.
-  QDeadlineTimer deadline(300);
-  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // Each wait ends as soon as what it waits for has happened; the limit is only for a back end
+  // that never lets it happen, whose test then fails on what it finds.
+  const QDeadlineTimer limit(20'000);
+  // The second round takes what the first one's handlers queued in turn.
+  for (int round = 0; round < 2; ++round) {
+    // An accessible press clicks its button 100 ms after the loop has taken it.
+    TurnUntil(limit, [] { return presses_pending == 0; });
+    if (OnX11()) TakeWhatTheXServerHad(limit);
+    // Posted events run in the order they were posted: once this one has run, all before it have.
+    bool posted_ran = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&posted_ran] { posted_ran = true; }, Qt::QueuedConnection);
+    TurnUntil(limit, [&posted_ran] {
+      return posted_ran && QWindowSystemInterface::windowSystemEventsQueued() == 0;
+    });
+  }
 }
 
 bool AwaitTaken(const TForm& Form, int TimeoutMs) {
@@ -466,6 +540,14 @@ void DrawTextUnsmoothed(const TControl& Control) {
   QFont font = widget->font();
   font.setStyleStrategy(QFont::NoAntialias);
   widget->setFont(font);
+}
+
+void PressSpace(const TForm& Form) { PressOnTheFocus(Form, Qt::Key_Space, QStringLiteral(" ")); }
+
+bool Resizable(const TForm& Form) {
+  const QWidget* widget = Widget(Form);
+  return !widget->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) &&
+         widget->minimumSize() != widget->maximumSize();
 }
 
 }  // namespace peer_probe

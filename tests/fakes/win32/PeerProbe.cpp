@@ -175,15 +175,22 @@ void* FocusedHandle(const TForm& Form) {
              : nullptr;
 }
 
-void PressTab(const TForm& /*Form*/) {
+namespace {
+
+// Presses and releases the key on the focused control and hands both to the back end's own loop,
+// which leaves it after them.
+void PressOnTheFocus(WPARAM Key) {
   HWND target = GetFocus();
   if (target == nullptr) return;
-  PostMessageW(target, WM_KEYDOWN, VK_TAB, 1);
-  PostMessageW(target, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u));
-  // Hands the keys to the back end's own loop, which leaves it after them.
+  PostMessageW(target, WM_KEYDOWN, Key, 1);
+  PostMessageW(target, WM_KEYUP, Key, static_cast<LPARAM>(0xC0000001u));
   backend::QuitMessageLoop();
   backend::RunMessageLoop();
 }
+
+}  // namespace
+
+void PressTab(const TForm& /*Form*/) { PressOnTheFocus(VK_TAB); }
 
 void RequestClose(const TForm& Form) { SendMessageW(Window(Form), WM_CLOSE, 0, 0); }
 
@@ -484,6 +491,12 @@ void DrawTextUnsmoothed(const TControl& Control) {
     }
   }
   SetPropW(Window(Control), kUnsmoothedProperty, reinterpret_cast<HANDLE>(1));
+}
+
+void PressSpace(const TForm& /*Form*/) { PressOnTheFocus(VK_SPACE); }
+
+bool Resizable(const TForm& Form) {
+  return (GetWindowLongW(Window(Form), GWL_STYLE) & WS_THICKFRAME) != 0;
 }
 
 }  // namespace peer_probe

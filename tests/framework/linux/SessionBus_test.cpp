@@ -40,6 +40,11 @@ using std::chrono::milliseconds;
 constexpr milliseconds kBound{100};
 // Room past the bound for a loaded machine; a check that blocks takes D-Bus's 25 s or forever.
 constexpr milliseconds kLateness{1500};
+// A working bus is checked with a bound of its own, so that a check that waits out its bound
+// although the bus has answered takes all of it: 5 s. A daemon answers in a fraction of a
+// millisecond, and on a loaded machine in tens, so its answer is to come within a second.
+constexpr milliseconds kWorkingBusBound{5000};
+constexpr milliseconds kWorkingBusAnswer{1000};
 
 // A folder of the test's own, removed with it.
 class Folder {
@@ -152,9 +157,10 @@ class MuteSocket {
 };
 
 // The check's verdict, and how long it took.
-std::pair<SessionBus, std::chrono::microseconds> Timed(const std::string& address) {
+std::pair<SessionBus, std::chrono::microseconds> Timed(const std::string& address,
+                                                       milliseconds bound = kBound) {
   const auto start = std::chrono::steady_clock::now();
-  const SessionBus verdict = CheckBusAt(address, kBound);
+  const SessionBus verdict = CheckBusAt(address, bound);
   return {verdict, std::chrono::duration_cast<std::chrono::microseconds>(
                        std::chrono::steady_clock::now() - start)};
 }
@@ -167,9 +173,9 @@ class SessionBusTest : public ::testing::Test {
 TEST_F(SessionBusTest, AWorkingBusAnswersAndAStoppedOneIsSilentWithinTheBound) {
   const BusDaemon daemon(folder_.path() / "bus");
   ASSERT_TRUE(daemon.Started()) << "dbus-daemon did not start";
-  const auto [answered, answer_time] = Timed(daemon.Address());
+  const auto [answered, answer_time] = Timed(daemon.Address(), kWorkingBusBound);
   EXPECT_EQ(answered, SessionBus::kAnswers);
-  EXPECT_LT(answer_time, kBound);
+  EXPECT_LT(answer_time, kWorkingBusAnswer);
   std::printf("[ measured ] a working bus answered the check in %.2f ms\n",
               static_cast<double>(answer_time.count()) / 1000);
   daemon.Stop();

@@ -8,30 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "Backend.h"
+#include "TestForm.h"
 
 namespace {
 
-class TDpiForm : public TForm {
- public:
-  using TForm::TForm;
-  TButton* Button1 = nullptr;
-  TPanel* Panel1 = nullptr;
-  static const TPublishedTable Published;
-};
-
-const TPublishedTable TDpiForm::Published{
-    "TDpiForm", {Publish("Button1", &TDpiForm::Button1), Publish("Panel1", &TDpiForm::Panel1)}, {}};
-
-constexpr char kDefinition[] =
-    "object DpiForm: TDpiForm\n"
-    "  Left = 40\n  Top = 30\n  ClientWidth = 200\n  ClientHeight = 100\n"
-    "  Position = poDesigned\n  Font.Height = -12\n"
-    "  object Button1: TButton\n"
-    "    Left = 10\n    Top = 10\n    Width = 75\n    Height = 25\n    Caption = 'B'\n  end\n"
-    "  object Panel1: TPanel\n"
-    "    Left = 90\n    Top = 10\n    Width = 105\n    Height = 25\n    Caption = 'P'\n  end\n"
-    "end\n";
+// The test form with its font's height given, to be scaled with the rest.
+const TestFormLines kFontHeight{.Form = "  Font.Height = -12\n"};
 
 HWND WindowOf(const TControl& Control) { return static_cast<HWND>(Control.Handle()); }
 
@@ -60,18 +42,14 @@ int IconWidth(HWND Window, WPARAM Kind) {
   return bitmap.bmWidth;
 }
 
-class DpiChangeTest : public ::testing::TestWithParam<int> {
- protected:
-  static void SetUpTestSuite() { backend::InitializePlatform(); }
-  static void TearDownTestSuite() { backend::FinalizePlatform(); }
-};
+class DpiChangeTest : public PlatformFixture<::testing::TestWithParam<int>> {};
 
 // The form takes the rectangle Windows suggests for the new DPI, then its controls' places,
 // sizes and fonts follow the DPI, also for what changes later.
 TEST_P(DpiChangeTest, FormTakesTheSuggestedRectangleAndItsControlsTheNewDpi) {
   const int dpi = GetParam();
-  TDpiForm form(nullptr);
-  form.ReadForm(TDpiForm::Published, kDefinition, "dpi");
+  TTestForm form(nullptr);
+  form.ReadForm(TTestForm::Published, TestFormDefinition(kFontHeight), "dpi");
   form.Show();
   HWND window = WindowOf(form);
 
@@ -89,7 +67,8 @@ TEST_P(DpiChangeTest, FormTakesTheSuggestedRectangleAndItsControlsTheNewDpi) {
     int left, top, width, height;
   };
   for (const Expected& e :
-       {Expected{form.Button1, 10, 10, 75, 25}, Expected{form.Panel1, 90, 10, 105, 25}}) {
+       {Expected{form.Button1, 10, 10, 75, 25}, Expected{form.Button2, 10, 50, 75, 25},
+        Expected{form.Panel1, 100, 10, 105, 25}}) {
     SCOPED_TRACE(e.control->Name);
     const RECT place = PlaceInParent(WindowOf(*e.control));
     EXPECT_EQ(place.left, MulDiv(e.left, dpi, 96));
@@ -104,7 +83,7 @@ TEST_P(DpiChangeTest, FormTakesTheSuggestedRectangleAndItsControlsTheNewDpi) {
   EXPECT_EQ(IconWidth(window, ICON_BIG), MulDiv(32, dpi, 96));
 
   // A control changed later is laid out at the DPI the form moved to.
-  form.Panel1->SetBounds(90, 40, 105, 25);
+  form.Panel1->SetBounds(100, 40, 105, 25);
   EXPECT_EQ(PlaceInParent(WindowOf(*form.Panel1)).top, MulDiv(40, dpi, 96));
 }
 
@@ -132,10 +111,10 @@ LRESULT CALLBACK MoveOntoAnotherMonitor(HWND Window, UINT Message, WPARAM WParam
 // Centring may take the window onto a monitor of another DPI, which gives it another size: it is
 // centred by that size.
 TEST_F(DpiChangeTest, CentringOntoAnotherDpiCentresByTheNewSize) {
-  TDpiForm form(nullptr);
-  std::string definition = kDefinition;
-  definition.replace(definition.find("poDesigned"), 10, "poScreenCenter");
-  form.ReadForm(TDpiForm::Published, definition, "dpi");
+  TTestForm form(nullptr);
+  TestFormLines centred = kFontHeight;
+  centred.Form += "  Position = poScreenCenter\n";
+  form.ReadForm(TTestForm::Published, TestFormDefinition(centred), "dpi");
   form.CreatePeer();
   HWND window = WindowOf(form);
   bool fired = false;

@@ -5,15 +5,12 @@
 #include <windows.h>
 
 #include "Backend.h"
+#include "TestForm.h"
 #include "support/win32/UserDecimalSeparator.h"
 
 namespace {
 
-class Win32HoldTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { backend::InitializePlatform(); }
-  static void TearDownTestSuite() { backend::FinalizePlatform(); }
-};
+using Win32HoldTest = PlatformTest;
 
 bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 

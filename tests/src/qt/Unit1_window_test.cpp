@@ -1,5 +1,6 @@
-// What only the Qt back end has of the main window: its flags, fonts from fontconfig, keys, themes,
-// the desktop entry and the icon. What both back ends show alike is read in Unit1_test.cpp.
+// What only the Qt back end has of the main window: its controls' places in a resized window,
+// fonts from fontconfig, themes, the desktop entry and the icon. What both back ends show alike is
+// read in Unit1_test.cpp.
 #include <algorithm>
 #include <cstdlib>
 
@@ -9,9 +10,7 @@
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPalette>
-#include <QPushButton>
 #include <QWidget>
 
 #include "Contrast.h"
@@ -21,21 +20,6 @@
 namespace {
 
 QWidget* Widget(const TControl* control) { return static_cast<QWidget*>(control->Handle()); }
-
-// Presses and releases a key on the widget that has the focus, as the keyboard would.
-void PressKey(Qt::Key key) {
-  QWidget* target = Widget(Form1)->focusWidget();
-  ASSERT_NE(target, nullptr);
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
-  QApplication::sendEvent(target, &release);
-}
-
-// The title bar's boxes are read by the shared tests; that the frame can be resized is Qt's flag.
-TEST_F(MainWindowTest, WindowCanBeResized) {
-  EXPECT_FALSE(Widget(Form1)->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
-}
 
 TEST_F(MainWindowTest, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
   Widget(Form1)->resize(150, 60);
@@ -59,31 +43,6 @@ TEST_F(MainWindowTest, OneJapaneseFaceDrawsEveryControl) {
     EXPECT_TRUE(QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Japanese))
         << control->Name << " is drawn in " << info.family().toStdString();
   }
-}
-
-TEST_F(MainWindowTest, SpaceClicksTheFocusedButton) {
-  PressKey(Qt::Key_Space);  // on the start button, which has the focus
-  EXPECT_EQ(Form1->Panel1->Caption(), "0.000 ");
-  PressKey(Qt::Key_Tab);
-  fake_counter::Advance(15'000'000);
-  PressKey(Qt::Key_Space);
-  EXPECT_EQ(Form1->Panel1->Caption(), "1.500 ");
-}
-
-TEST_F(MainWindowTest, ClickingTheNativeButtonsRunsTheHandlers) {
-  static_cast<QPushButton*>(Widget(Form1->Button1))->click();
-  fake_counter::Advance(625'000);
-  static_cast<QPushButton*>(Widget(Form1->Button2))->click();
-  EXPECT_EQ(Form1->Panel1->Caption(), "0.063 ");
-  EXPECT_EQ(event_log::Take().back(), "tone 200 800");
-}
-
-TEST_F(MainWindowTest, DisplayIsWhiteAndReadsItsCaption) {
-  Form1->Button1->Click();
-  const QImage image = Widget(Form1->Panel1)->grab().toImage();
-  // Inside the two-pixel edge and the one-pixel bevel, the display is white.
-  EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::white));
-  EXPECT_EQ(Widget(Form1->Panel1)->property("text").toString(), QString("0.000 "));
 }
 
 TColor ToRgb(const QColor& color) {

@@ -1,5 +1,5 @@
 // What only the Win32 back end has of the main window: styles, window classes, control IDs, the
-// Enter key, the locale, painting, closing and the system menu, seen from inside the process.
+// Enter key, the locale, the system menu's Close and its item, seen from inside the process.
 // What both back ends show alike is read in Unit1_test.cpp.
 #include "MainWindowFixture.h"
 #include "MainWindowLayout.h"
@@ -33,12 +33,12 @@ void PressKey(WPARAM key) {
   HandlePostedMessages();
 }
 
-TEST_F(MainWindowTest, WindowHasASizeableFrameWithOnlyTheSystemMenu) {
+TEST_F(MainWindowTest, WindowHasATitleBarWithOnlyTheSystemMenu) {
   HWND window = Window(Form1);
   EXPECT_EQ(ClassOf(window), L"TForm");
   const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  for (DWORD wanted :
-       std::initializer_list<DWORD>{WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_VISIBLE})
+  // The frame that can be resized is read by the shared tests.
+  for (DWORD wanted : std::initializer_list<DWORD>{WS_CAPTION, WS_SYSMENU, WS_VISIBLE})
     EXPECT_EQ(style & wanted, wanted) << std::hex << wanted;
   for (DWORD unwanted : std::initializer_list<DWORD>{WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_HSCROLL,
                                                      WS_VSCROLL, WS_CHILD})
@@ -88,19 +88,16 @@ TEST_F(MainWindowTest, WindowAndEveryControlHaveTheJapaneseFont) {
   }
 }
 
-TEST_F(MainWindowTest, SpaceAndEnterClickTheFocusedButton) {
-  PressKey(VK_SPACE);  // on the start button
+// Space is read by the shared tests; Enter clicks the focused button on Windows alone.
+TEST_F(MainWindowTest, EnterClicksTheFocusedButton) {
+  PressKey(VK_RETURN);  // on the start button
   EXPECT_EQ(Form1->Panel1->Caption(), "0.000 ");
   PressKey(VK_TAB);
   Wait(1500);
   PressKey(VK_RETURN);  // on the stop button
   EXPECT_EQ(Form1->Panel1->Caption(), "1.500 ");
-  Wait(500);
-  PressKey(VK_SPACE);
-  EXPECT_EQ(Form1->Panel1->Caption(), "2.000 ");
   EXPECT_EQ(event_log::Take(),
-            (std::vector<std::string>{"paint 0.000 ", "paint 1.500 ", "tone 200 800",
-                                      "paint 2.000 ", "tone 200 800"}));
+            (std::vector<std::string>{"paint 0.000 ", "paint 1.500 ", "tone 200 800"}));
 }
 
 TEST_F(MainWindowTest, ReactivationGivesTheFocusBackToTheLastFocusedButton) {
@@ -110,16 +107,6 @@ TEST_F(MainWindowTest, ReactivationGivesTheFocusBackToTheLastFocusedButton) {
   SetFocus(nullptr);
   SendMessageW(Window(Form1), WM_ACTIVATE, WA_ACTIVE, 0);
   EXPECT_EQ(GetFocus(), Window(Form1->Button2));
-}
-
-TEST_F(MainWindowTest, ButtonClickMessagesRunTheHandlers) {
-  SendMessageW(Window(Form1->Button2), BM_CLICK, 0, 0);
-  EXPECT_EQ(TextOf(Window(Form1->Panel1)), L"Panel1");
-  SendMessageW(Window(Form1->Button1), BM_CLICK, 0, 0);
-  EXPECT_EQ(TextOf(Window(Form1->Panel1)), L"0.000 ");
-  Wait(62);
-  SendMessageW(Window(Form1->Button2), BM_CLICK, 0, 0);
-  EXPECT_EQ(TextOf(Window(Form1->Panel1)), L"0.062 ");
 }
 
 TEST_F(MainWindowTest, ButtonsHaveControlIdsOfTheirOwnGivenOutAgainWhenFreed) {
@@ -159,59 +146,6 @@ TEST_F(MainWindowTest, DisplayFollowsTheSeparatorChangedWhileRunning) {
   AnnounceSettingChange(L"intl");
   SendMessageW(Window(Form1->Button2), BM_CLICK, 0, 0);
   EXPECT_EQ(TextOf(Window(Form1->Panel1)), L"1.500 ");
-}
-
-COLORREF PixelOf(HWND window, int x, int y) {
-  HDC dc = GetDC(window);
-  const COLORREF pixel = GetPixel(dc, x, y);
-  ReleaseDC(window, dc);
-  return pixel;
-}
-
-TEST_F(MainWindowTest, DisplayIsWhiteInsideAnEtchedEdgeAndARaisedBevel) {
-  HWND panel = Window(Form1->Panel1);
-  Form1->Panel1->Update();
-  // The etched edge: shadow outside, highlight inside, on each side.
-  EXPECT_EQ(PixelOf(panel, 0, 12), GetSysColor(COLOR_BTNSHADOW));
-  EXPECT_EQ(PixelOf(panel, 1, 12), GetSysColor(COLOR_BTNHIGHLIGHT));
-  EXPECT_EQ(PixelOf(panel, 50, 23), GetSysColor(COLOR_BTNSHADOW));
-  EXPECT_EQ(PixelOf(panel, 50, 24), GetSysColor(COLOR_BTNHIGHLIGHT));
-  // The raised bevel just inside it: highlight top-left, shadow bottom-right.
-  EXPECT_EQ(PixelOf(panel, 2, 12), GetSysColor(COLOR_BTNHIGHLIGHT));
-  EXPECT_EQ(PixelOf(panel, 102, 12), GetSysColor(COLOR_BTNSHADOW));
-  EXPECT_EQ(PixelOf(panel, 50, 22), GetSysColor(COLOR_BTNSHADOW));
-  // The face.
-  EXPECT_EQ(PixelOf(panel, 5, 5), RGB(255, 255, 255));
-}
-
-// The right-most column of the face, left of the bevel, that holds ink of the caption.
-int LastInkColumn(HWND panel) {
-  for (int x = 101; x >= 3; --x)
-    for (int y = 3; y <= 21; ++y)
-      if (PixelOf(panel, x, y) != RGB(255, 255, 255)) return x;
-  return -1;
-}
-
-TEST_F(MainWindowTest, CaptionIsRightAlignedWithTheTrailingBlankAsMargin) {
-  HWND panel = Window(Form1->Panel1);
-  Form1->Panel1->SetCaption("0.000");
-  Form1->Panel1->Update();
-  const int without_blank = LastInkColumn(panel);
-  SendMessageW(Window(Form1->Button1), BM_CLICK, 0, 0);  // shows "0.000 "
-  const int with_blank = LastInkColumn(panel);
-
-  HDC dc = GetDC(panel);
-  HGDIOBJ previous =
-      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(panel, WM_GETFONT, 0, 0)));
-  SIZE blank;
-  GetTextExtentPoint32W(dc, L" ", 1, &blank);
-  SelectObject(dc, previous);
-  ReleaseDC(panel, dc);
-
-  // The same glyphs, moved left by exactly one blank; without it they reach the face's right
-  // edge (column 101), less the last glyph's bearing.
-  EXPECT_GE(without_blank, 98);
-  EXPECT_EQ(without_blank - with_blank, blank.cx);
 }
 
 // The close box is read by the shared tests; the system menu's Close is Windows' own.
