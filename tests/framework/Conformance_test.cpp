@@ -815,8 +815,8 @@ class RefusedTest : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedTest, DefinitionIsRefusedWithTheLineAndTheValue) {
   const Refusal& refused = GetParam();
-  TTestForm form(nullptr);
-  EXPECT_EQ(RefusalOf([&] { form.ReadForm(TTestForm::Published, refused.Text, "probe"); }),
+  TDialogForm form(nullptr);
+  EXPECT_EQ(RefusalOf([&] { form.ReadForm(TDialogForm::Published, refused.Text, "probe"); }),
             RefusalMessage("probe", refused));
 }
 

@@ -331,7 +331,7 @@ TEST(FormLoaderTest, SettingsWithoutEffectTakeOnlyTheValuesTheBackEndsHonour) {
 TEST(FormLoaderTest, ControlAndClassNamesIgnoreCase) {
   TDialogForm form(nullptr);
   form.ReadForm(TDialogForm::Published,
-                "object Dialog: ttestform\n  object okbutton: TBUTTON\n  end\n"
+                "object Dialog: tdialogform\n  object okbutton: TBUTTON\n  end\n"
                 "  object CANCELBUTTON: tbutton\n  end\n  object statuspanel: tpanel\n  end\nend\n",
                 "TESTFORM");
   ASSERT_EQ(form.Controls().size(), 3u);

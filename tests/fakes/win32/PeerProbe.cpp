@@ -53,23 +53,9 @@ Bounds PlaceInParent(const TControl& Control) {
   return {place.left, place.top, place.right - place.left, place.bottom - place.top};
 }
 
-namespace {
+std::string Title(const TForm& Form) { return win32::Narrow(TextOf(Window(Form))); }
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
-  return narrow;
-}
-
-}  // namespace
-
-std::string Title(const TForm& Form) { return Utf8(TextOf(Window(Form))); }
-
-std::string Text(const TControl& Control) { return Utf8(TextOf(Window(Control))); }
+std::string Text(const TControl& Control) { return win32::Narrow(TextOf(Window(Control))); }
 
 namespace {
 
@@ -239,7 +225,7 @@ class ComForReader {
 // The name a screen reader reads: the window's accessible object asked over MSAA, which gives
 // the name the back end marked it with where the system took the mark, and otherwise what the
 // standard object makes of the window.
-std::string NameOf(HWND window) { return Utf8(AccessibleNameOf(window)); }
+std::string NameOf(HWND window) { return win32::Narrow(AccessibleNameOf(window)); }
 
 // Raised by a live region whose content changed (named by the headers only for Windows 8 on).
 constexpr DWORD kLiveRegionChanged = 0x8019;
@@ -350,7 +336,7 @@ std::optional<std::string> AskText(const TControl& Control, int TimeoutMs) {
     DWORD_PTR copied = 0;
     if (SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
                             static_cast<UINT>(TimeoutMs), &copied) != 0)
-      answer = Utf8(text);
+      answer = win32::Narrow(text);
   });
   reader.join();
   return answer;

@@ -8,6 +8,7 @@
 
 #include "Backend.h"
 #include "PeerProbe.h"
+#include "Win32Backend.h"
 #include "support/win32/UserInput.h"
 
 namespace peer_probe {
@@ -65,16 +66,6 @@ std::vector<UINT> FormsItems(HMENU Menu) {
   return places;
 }
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
-  return narrow;
-}
-
 }  // namespace
 
 std::optional<std::vector<MenuEntry>> WindowMenuItems(const TForm& Form) {
@@ -89,7 +80,7 @@ std::optional<std::vector<MenuEntry>> WindowMenuItems(const TForm& Form) {
       info.dwTypeData = text;
       info.cch = 256;
       if (GetMenuItemInfoW(Menu, place, TRUE, &info) == 0) continue;
-      entries.push_back({Utf8(text), (info.fState & MFS_CHECKED) != 0,
+      entries.push_back({win32::Narrow(text), (info.fState & MFS_CHECKED) != 0,
                          (info.fState & (MFS_DISABLED | MFS_GRAYED)) == 0});
     }
   });
