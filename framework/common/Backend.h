@@ -67,7 +67,9 @@ bool PutClipboardText(const std::string& Text);
 
 // The platform's session.
 
-// Connects to the display; throws EPlatformError with one clear sentence where it cannot.
+// Begins the session with the window system: connects to the display and makes the back end's
+// state, afresh also after an earlier session ended. Throws EPlatformError with one clear
+// sentence where it cannot, and where a session already lives (which it leaves as it is).
 void InitializePlatform();
 // Runs the message loop until QuitMessageLoop is called.
 void RunMessageLoop();
@@ -81,7 +83,8 @@ void QuitMessageLoop();
 // a thread of its own and goes on painting the window and answering screen readers during the hold;
 // Work must then touch nothing but itself. Not called re-entrantly.
 void HoldWhile(const std::function<void()>& Work);
-// Releases what InitializePlatform took; the forms are gone by then.
+// Ends the session: releases all that InitializePlatform and the session took, its state
+// whole; the forms are gone by then.
 void FinalizePlatform();
 
 // Shows a message that the program cannot go on, or that an event handler failed.
