@@ -44,9 +44,9 @@ constexpr std::chrono::milliseconds kBusesBound{250};
 
 // The value of a Read reply: the portal's interface wraps it in a variant, and older portals
 // wrap that once more.
-std::optional<uint> SchemeOf(const QDBusMessage& reply) {
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
-  QVariant value = reply.arguments().first();
+std::optional<uint> SchemeOf(const QDBusMessage& Reply) {
+  if (Reply.type() != QDBusMessage::ReplyMessage || Reply.arguments().isEmpty()) return {};
+  QVariant value = Reply.arguments().first();
   while (value.userType() == qMetaTypeId<QDBusVariant>())
     value = value.value<QDBusVariant>().variant();
   bool ok = false;
@@ -68,11 +68,11 @@ QDBusMessage ReadColorScheme() {
 // Asks the portal for its color-scheme; the answer, whenever it comes, is followed. A portal
 // that is missing, broken or answers nonsense leaves the window as the desktop's palette has it,
 // and says nothing.
-void AskColorScheme(QObject* context) {
+void AskColorScheme(QObject* Context) {
   const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(ReadColorScheme());
-  auto* watcher = new QDBusPendingCallWatcher(call, context);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [context, watcher] {
-    Deliver(context, [watcher] {
+  auto* watcher = new QDBusPendingCallWatcher(call, Context);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, Context, [Context, watcher] {
+    Deliver(Context, [watcher] {
       const std::optional<uint> scheme = SchemeOf(watcher->reply());
       watcher->deleteLater();
       if (scheme) ShowInDesktopColorScheme(*scheme);
@@ -106,13 +106,13 @@ std::future<std::optional<uint>> first_answer;
 // Runs an action once, as the first top-level window is about to be shown.
 class OnFirstShow : public QObject {
  public:
-  OnFirstShow(QObject* parent, std::function<void()> action)
-      : QObject(parent), action_(std::move(action)) {}
+  OnFirstShow(QObject* Parent, std::function<void()> Action)
+      : QObject(Parent), action_(std::move(Action)) {}
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow() && action_) {
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Show && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->isWindow() && action_) {
       QCoreApplication::instance()->removeEventFilter(this);
       Deliver(QCoreApplication::instance(), std::exchange(action_, nullptr));
       deleteLater();
@@ -128,8 +128,8 @@ class OnFirstShow : public QObject {
 // by the application id: GNOME and KDE read these to pair an X11 window with its entry.
 class DesktopEntryNamer : public QObject {
  public:
-  DesktopEntryNamer(QObject* parent, xcb_connection_t* connection, const char* desktop_file_name)
-      : QObject(parent), connection_(connection), name_(desktop_file_name) {
+  DesktopEntryNamer(QObject* Parent, xcb_connection_t* Connection, const char* DesktopFileName)
+      : QObject(Parent), connection_(Connection), name_(DesktopFileName) {
     const char* names[] = {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE", "UTF8_STRING"};
     xcb_intern_atom_cookie_t cookies[3];
     for (int i = 0; i < 3; ++i)
@@ -144,19 +144,19 @@ class DesktopEntryNamer : public QObject {
 
  protected:
   // A widget's show event comes after its native window is made and before it maps.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow())
-      Name(static_cast<xcb_window_t>(static_cast<QWidget*>(watched)->winId()));
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Show && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->isWindow())
+      Name(static_cast<xcb_window_t>(static_cast<QWidget*>(Watched)->winId()));
     return false;
   }
 
  private:
-  void Name(xcb_window_t window) {
-    if (window == XCB_WINDOW_NONE || atoms_[2] == XCB_ATOM_NONE) return;
+  void Name(xcb_window_t Window) {
+    if (Window == XCB_WINDOW_NONE || atoms_[2] == XCB_ATOM_NONE) return;
     for (int i = 0; i < 2; ++i) {
       if (atoms_[i] == XCB_ATOM_NONE) continue;
-      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atoms_[i], atoms_[2], 8,
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, Window, atoms_[i], atoms_[2], 8,
                           static_cast<uint32_t>(name_.size()), name_.data());
     }
     xcb_flush(connection_);
@@ -203,7 +203,7 @@ bool UseDesktopBusesThatAnswer() {
   const bool x11 = platform.isEmpty() || platform.startsWith("xcb");
   const linuxsys::DesktopBuses buses = linuxsys::CheckDesktopBuses(
       kBusesBound, x11 || qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
-  if (buses.session == linuxsys::SessionBus::kSilent) {
+  if (buses.Session == linuxsys::SessionBus::Silent) {
     // An address that no transport has, so that the D-Bus library fails at once on it rather
     // than start a bus of its own, as it would without one. Screen readers are not reached then:
     // Qt 6.4 looks for the accessibility bus through the session bus, and where it is given the
@@ -214,7 +214,7 @@ bool UseDesktopBusesThatAnswer() {
         "not reached and the desktop's dark or light preference is not followed.");
     return false;
   }
-  if (buses.accessibility == linuxsys::AccessibilityBus::kSilent) {
+  if (buses.Accessibility == linuxsys::AccessibilityBus::Silent) {
     // Named this way, Qt's bridge asks neither the launcher nor the X server for the bus, and
     // its connection to this address fails at once; the bridge then stays off, as said above.
     qputenv("AT_SPI_BUS_ADDRESS", "disabled:");

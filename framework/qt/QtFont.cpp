@@ -35,12 +35,12 @@ const char* LanguageOf(TFontCharset Charset) {
 // Asks fontconfig for its best match for the family with the language. Without the language it
 // would answer a Latin face and leave the Japanese glyphs to per-character fallback, so digits
 // and katakana would come from different faces.
-QString FontconfigMatch(const std::string& family, const char* language) {
+QString FontconfigMatch(const std::string& Family, const char* Language) {
   FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  if (language != nullptr) {
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+  if (Language != nullptr) {
     FcLangSet* languages = FcLangSetCreate();
-    FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>(language));
+    FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>(Language));
     FcPatternAddLangSet(pattern, FC_LANG, languages);
     FcLangSetDestroy(languages);
   }
@@ -60,14 +60,14 @@ QString FontconfigMatch(const std::string& family, const char* language) {
 // Fontconfig weighs an exact family above the language, so this answers the named family where
 // it is installed and the language's best face otherwise. Asking fontconfig rather than Qt's font
 // database keeps the database from being filled before the window is on the screen.
-QString FamilyFor(const TFont& font) {
+QString FamilyFor(const TFont& Font) {
   static QHash<QString, QString> resolved;
-  const QString wanted = QString::fromStdString(font.Name);
-  const QString key = wanted + QChar(u'\n') + QString::number(font.Charset);
+  const QString wanted = QString::fromStdString(Font.Name);
+  const QString key = wanted + QChar(u'\n') + QString::number(Font.Charset);
   auto found = resolved.constFind(key);
   if (found != resolved.constEnd()) return *found;
   AwaitFontconfig();
-  QString family = FontconfigMatch(font.Name, LanguageOf(font.Charset));
+  QString family = FontconfigMatch(Font.Name, LanguageOf(Font.Charset));
   if (family.isEmpty()) family = wanted;
   resolved.insert(key, family);
   return family;
@@ -76,15 +76,15 @@ QString FamilyFor(const TFont& font) {
 // The characters among these that no installed face has. Qt draws each character a face lacks
 // with another face that has it, so a character is drawable where any face has it; asking
 // each face in turn stops as soon as all are found, far cheaper than a fontconfig match.
-std::vector<char32_t> InNoFace(std::vector<char32_t> characters) {
+std::vector<char32_t> InNoFace(std::vector<char32_t> Characters) {
   AwaitFontconfig();
   const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
-  for (int i = 0; fonts != nullptr && i < fonts->nfont && !characters.empty(); ++i) {
+  for (int i = 0; fonts != nullptr && i < fonts->nfont && !Characters.empty(); ++i) {
     FcCharSet* has = nullptr;
     if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch) continue;
-    std::erase_if(characters, [has](char32_t c) { return FcCharSetHasChar(has, c) != FcFalse; });
+    std::erase_if(Characters, [has](char32_t C) { return FcCharSetHasChar(has, C) != FcFalse; });
   }
-  return characters;
+  return Characters;
 }
 
 }  // namespace

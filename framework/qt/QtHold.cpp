@@ -25,19 +25,19 @@ namespace qt {
 namespace {
 
 struct Delivery {
-  QPointer<QObject> context;
-  std::function<void()> action;
+  QPointer<QObject> Context;
+  std::function<void()> Action;
 };
 
 bool holding = false;
 std::vector<Delivery> held;
 
 // Runs a delivery kept during a hold from the main loop, after the handler that held it.
-void Redeliver(Delivery delivery) {
-  QObject* context = delivery.context;
+void Redeliver(Delivery Delivery) {
+  QObject* context = Delivery.Context;
   if (context == nullptr) return;  // its widget went away meanwhile
   QMetaObject::invokeMethod(
-      context, [delivery = std::move(delivery)] { Deliver(delivery.context, delivery.action); },
+      context, [delivery = std::move(Delivery)] { Deliver(delivery.Context, delivery.Action); },
       Qt::QueuedConnection);
 }
 

@@ -11,10 +11,10 @@ namespace qt {
 namespace {
 
 // The form's one native context menu: a form shows one at a time. Owned by the form's widget.
-QMenu* NativeMenu(QWidget* form_widget) {
-  if (auto* made = form_widget->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+QMenu* NativeMenu(QWidget* FormWidget) {
+  if (auto* made = FormWidget->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
     return made;
-  return new QMenu(form_widget);
+  return new QMenu(FormWidget);
 }
 
 }  // namespace

@@ -38,16 +38,16 @@ std::string program_name_for_qt = identity::kProgramName;
 char* argv_for_qt[] = {program_name_for_qt.data(), nullptr};
 
 struct QtMessage {
-  std::string category;
-  QString text;
+  std::string Category;
+  QString Text;
 };
 
 // What Qt said while it started, kept in case it fails: its warnings give the reason.
 std::vector<QtMessage>* startup_messages = nullptr;
 
 // A message of Qt's as part of a line: its line breaks and final full stop dropped.
-QString Clause(const QString& text) {
-  QString clause = text.simplified();
+QString Clause(const QString& Text) {
+  QString clause = Text.simplified();
   if (clause.endsWith(u'.')) clause.chop(1);
   return clause;
 }
@@ -57,9 +57,9 @@ bool NoDisplayToConnectTo() {
   int plugins_failed = 0;
   bool display_missing = false;
   for (const QtMessage& message : *startup_messages) {
-    if (message.category == "qt.qpa.plugin") ++plugins_failed;
-    if (message.category == "qt.qpa.xcb" &&
-        message.text.startsWith(u"could not connect to display"))
+    if (message.Category == "qt.qpa.plugin") ++plugins_failed;
+    if (message.Category == "qt.qpa.xcb" &&
+        message.Text.startsWith(u"could not connect to display"))
       display_missing = true;
   }
   return display_missing && plugins_failed == 1;
@@ -69,18 +69,18 @@ bool NoDisplayToConnectTo() {
 // Qt would abort after it. Say why, in one sentence for a plain missing display, else in one
 // line of Qt's words (what failed, then which plugins there are), and leave with an error code
 // instead.
-void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type != QtFatalMsg) {
-    startup_messages->push_back({context.category != nullptr ? context.category : "", text});
+void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (Type != QtFatalMsg) {
+    startup_messages->push_back({Context.category != nullptr ? Context.category : "", Text});
     return;
   }
   if (NoDisplayToConnectTo()) {
     backend::ReportError("no display could be opened; start it from a graphical session.");
     std::_Exit(1);
   }
-  const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+  const QStringList lines = Text.split(u'\n', Qt::SkipEmptyParts);
   QStringList reasons;
-  for (const QtMessage& message : *startup_messages) reasons << Clause(message.text);
+  for (const QtMessage& message : *startup_messages) reasons << Clause(message.Text);
   reasons.removeAll(QString());
   if (reasons.isEmpty()) reasons << Clause(lines.value(0));
   // Qt ends with the platform plugins there are to choose from, the line's last clause.
@@ -101,14 +101,14 @@ QtMessageHandler chained_handler = nullptr;
 // of 0). The Wayland plugin is known by its words.
 std::atomic<xcb_connection_t*> x_connection{nullptr};
 
-bool DisplayLost(const QString& text) {
+bool DisplayLost(const QString& Text) {
   xcb_connection_t* connection = x_connection.load();
   if (connection != nullptr) return xcb_connection_has_error(connection) != 0;
-  return text.startsWith(u"The Wayland connection broke");
+  return Text.startsWith(u"The Wayland connection broke");
 }
 
-void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (DisplayLost(text)) {
+void RunningMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (DisplayLost(Text)) {
     // The plugins' threads may each see the loss: the first says so and ends the process, and
     // any other waits here for that end, never unlocked, so that the line is said once.
     static std::mutex ending;
@@ -116,7 +116,7 @@ void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QS
     backend::ReportError("the connection to the display was lost; the program ends.");
     std::_Exit(1);
   }
-  chained_handler(type, context, text);
+  chained_handler(Type, Context, Text);
 }
 
 // In a Wayland session that also has an X server (XWayland, which GNOME and KDE start), runs
@@ -141,13 +141,13 @@ constexpr std::uint32_t kIconBeforeFirstFrame = 48;
 // frame has gone to the display.
 class AfterFirstFrameFilter : public QObject {
  public:
-  AfterFirstFrameFilter(QObject* parent, std::function<void()> action)
-      : QObject(parent), action_(std::move(action)) {}
+  AfterFirstFrameFilter(QObject* Parent, std::function<void()> Action)
+      : QObject(Parent), action_(std::move(Action)) {}
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->isWindow()) {
       QCoreApplication::instance()->removeEventFilter(this);
       QTimer::singleShot(0, QCoreApplication::instance(), [action = std::move(action_)] {
         Deliver(QCoreApplication::instance(), action);
@@ -163,7 +163,7 @@ class AfterFirstFrameFilter : public QObject {
 
 // The process's environment as the program settled it.
 struct SettledEnvironment {
-  bool session_bus;  // whether the session bus is to be used
+  bool SessionBus;  // whether the session bus is to be used
 };
 
 // Makes every change to the process's environment, its variables and its C locale, that the
@@ -209,7 +209,7 @@ void backend::InitializePlatform() {
   QGuiApplication::setDesktopFileName(QString::fromUtf8(identity::kApplicationId));
   qt::NameDesktopEntry(identity::kApplicationId);
   qt::CompleteStartupNotification();
-  if (environment.session_bus) qt::FollowDesktopColorScheme();
+  if (environment.SessionBus) qt::FollowDesktopColorScheme();
   QApplication::setWindowIcon(qt::ApplicationIcon(qt::kIconBeforeFirstFrame));
   qt::AfterFirstFrame([] { QApplication::setWindowIcon(qt::ApplicationIcon(UINT32_MAX)); });
 }

@@ -217,25 +217,25 @@ TPeer* PeerOf(HWND Window, UINT Message, LPARAM LParam) {
 template <class TPeer>
 LRESULT Dispatch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) noexcept {
   struct Handling {
-    HWND window;
-    UINT message;
-    WPARAM wparam;
-    LPARAM lparam;
-    LRESULT result;
+    HWND Window;
+    UINT Message;
+    WPARAM WParam;
+    LPARAM LParam;
+    LRESULT Result;
   } handling{Window, Message, WParam, LParam, 0};
   // One pointer captured, which std::function keeps without allocating.
   backend::Guarded([&handling] {
-    if (handling.message == kDeliveryMessage) {
-      RunDelivery(handling.wparam);
+    if (handling.Message == kDeliveryMessage) {
+      RunDelivery(handling.WParam);
       return;
     }
-    TPeer* peer = PeerOf<TPeer>(handling.window, handling.message, handling.lparam);
-    handling.result =
+    TPeer* peer = PeerOf<TPeer>(handling.Window, handling.Message, handling.LParam);
+    handling.Result =
         peer == nullptr
-            ? DefWindowProcW(handling.window, handling.message, handling.wparam, handling.lparam)
-            : peer->HandleMessage(handling.message, handling.wparam, handling.lparam);
+            ? DefWindowProcW(handling.Window, handling.Message, handling.WParam, handling.LParam)
+            : peer->HandleMessage(handling.Message, handling.WParam, handling.LParam);
   });
-  return handling.result;
+  return handling.Result;
 }
 
 // A native window owned by a peer: destroyed with it, after its procedure has let go of it.

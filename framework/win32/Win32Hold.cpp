@@ -95,19 +95,19 @@ void Pass(Delivery Kept) {
 
 // The work, what it threw, and whether it has ended, for its thread.
 struct Job {
-  const std::function<void()>& work;
-  std::exception_ptr failure;
-  std::atomic<bool> ended{false};
+  const std::function<void()>& Work;
+  std::exception_ptr Failure;
+  std::atomic<bool> Ended{false};
 };
 
 DWORD WINAPI RunJob(void* Parameter) {
   Job& job = *static_cast<Job*>(Parameter);
   try {
-    job.work();
+    job.Work();
   } catch (...) {
-    job.failure = std::current_exception();
+    job.Failure = std::current_exception();
   }
-  job.ended = true;
+  job.Ended = true;
   return 0;
 }
 
@@ -155,10 +155,10 @@ void backend::HoldWhile(const std::function<void()>& Work) {
     return;
   }
   state.Holding = true;
-  win32::HandleAllButInputUntilEnded(thread, job.ended);
+  win32::HandleAllButInputUntilEnded(thread, job.Ended);
   WaitForSingleObject(thread, INFINITE);  // the work has ended: the thread is returning
   CloseHandle(thread);
   state.Holding = false;
   win32::Release(state);
-  if (job.failure) std::rethrow_exception(job.failure);
+  if (job.Failure) std::rethrow_exception(job.Failure);
 }

@@ -193,11 +193,11 @@ std::string ExecutableTitle() {
   }
   const size_t folder_end = path.find_last_of(L"\\/");
   if (folder_end != std::wstring::npos) path.erase(0, folder_end + 1);
-  constexpr std::wstring_view extension = L".exe";
-  if (path.size() > extension.size() &&
-      CompareStringOrdinal(path.c_str() + path.size() - extension.size(), -1, extension.data(), -1,
-                           TRUE) == CSTR_EQUAL)
-    path.resize(path.size() - extension.size());
+  constexpr std::wstring_view kExtension = L".exe";
+  if (path.size() > kExtension.size() &&
+      CompareStringOrdinal(path.c_str() + path.size() - kExtension.size(), -1, kExtension.data(),
+                           -1, TRUE) == CSTR_EQUAL)
+    path.resize(path.size() - kExtension.size());
   return win32::Narrow(path);
 }
 
