@@ -80,8 +80,7 @@ struct Context {
 // of range fails with a message naming the property and its line.
 class Setting {
  public:
-  Setting(const Property& Property, const Context& Context)
-      : property_(Property), context_(Context) {}
+  Setting(const Property& Read, const Context& Where) : property_(Read), context_(Where) {}
 
   const std::string& Name() const { return property_.Name; }
 
@@ -192,10 +191,10 @@ struct Rule {
 
 // Applies the setting through the rule of its name; false when the rules have none.
 template <class T, size_t N>
-bool ApplyRule(const Rule<T> (&Rules)[N], T& Target, const Setting& Setting) {
-  const Rule<T>* rule = FindByName(Rules, Setting.Name());
+bool ApplyRule(const Rule<T> (&Rules)[N], T& Target, const Setting& Value) {
+  const Rule<T>* rule = FindByName(Rules, Value.Name());
   if (rule == nullptr) return false;
-  rule->Apply(Target, Setting);
+  rule->Apply(Target, Value);
   return true;
 }
 
@@ -223,19 +222,19 @@ const Rule<TControl> kControlRules[] = {
     {"ParentFont", [](TControl& C, const Setting& S) { C.SetParentFont(S.Boolean()); }},
     {"Font.Charset",
      [](TControl& C, const Setting& S) {
-       ChangeFont(C, [S](TFont& F) { F.Charset = S.Charset(); });
+       ChangeFont(C, [&](TFont& F) { F.Charset = S.Charset(); });
      }},
     {"Font.Color",
-     [](TControl& C, const Setting& S) { ChangeFont(C, [S](TFont& F) { F.Color = S.Color(); }); }},
+     [](TControl& C, const Setting& S) { ChangeFont(C, [&](TFont& F) { F.Color = S.Color(); }); }},
     {"Font.Height",
      [](TControl& C, const Setting& S) {
-       ChangeFont(C, [S](TFont& F) { F.Height = S.FontHeight(); });
+       ChangeFont(C, [&](TFont& F) { F.Height = S.FontHeight(); });
      }},
     {"Font.Name",
-     [](TControl& C, const Setting& S) { ChangeFont(C, [S](TFont& F) { F.Name = S.String(); }); }},
+     [](TControl& C, const Setting& S) { ChangeFont(C, [&](TFont& F) { F.Name = S.String(); }); }},
     {"Font.Style",
      [](TControl& C, const Setting& S) {
-       ChangeFont(C, [S](TFont& F) { F.Style = S.Set(kFontStyles); });
+       ChangeFont(C, [&](TFont& F) { F.Style = S.Set(kFontStyles); });
      }},
 };
 
@@ -289,8 +288,8 @@ const Rule<TPanel> kPanelRules[] = {
      [](TPanel&, const Setting& S) { S.Require(false, "a panel paints its own colour"); }},
 };
 
-bool ApplyToChild(TControl& Control, const Setting& Setting) {
-  return ApplyRule(kControlRules, Control, Setting) || ApplyRule(kChildRules, Control, Setting);
+bool ApplyToChild(TControl& Control, const Setting& Value) {
+  return ApplyRule(kControlRules, Control, Value) || ApplyRule(kChildRules, Control, Value);
 }
 
 // The classes a definition may create controls of.
@@ -314,37 +313,36 @@ const ControlClass kControlClasses[] = {
 
 bool HasName(const std::vector<std::string>& Names, std::string_view Name) {
   return std::any_of(Names.begin(), Names.end(),
-                     [Name](const std::string& N) { return SameName(N, Name); });
+                     [&](const std::string& N) { return SameName(N, Name); });
 }
 
-void LoadControl(const Object& Object, const Context& Context, std::vector<std::string>& Names) {
-  const std::string& source = Context.Source;
-  const ControlClass* control_class = FindByName(kControlClasses, Object.ClassName);
+void LoadControl(const Object& Read, const Context& Loading, std::vector<std::string>& Names) {
+  const std::string& source = Loading.Source;
+  const ControlClass* control_class = FindByName(kControlClasses, Read.ClassName);
   if (control_class == nullptr)
-    formreader::Fail(source, Object.Line,
-                     "unknown class " + Quoted(Object.ClassName) + "; a control is one of " +
+    formreader::Fail(source, Read.Line,
+                     "unknown class " + Quoted(Read.ClassName) + "; a control is one of " +
                          ListNames(kControlClasses));
   const std::string class_name(control_class->Name);
-  if (HasName(Names, Object.Name))
-    formreader::Fail(source, Object.Line,
-                     "a control named " + Quoted(Object.Name) + " already exists");
-  const TPublishedField* field = FindByName(Context.Table.Fields, Object.Name);
+  if (HasName(Names, Read.Name))
+    formreader::Fail(source, Read.Line, "a control named " + Quoted(Read.Name) + " already exists");
+  const TPublishedField* field = FindByName(Loading.Table.Fields, Read.Name);
   if (field == nullptr)
-    formreader::Fail(source, Object.Line,
-                     "unknown control " + Quoted(Object.Name) + ": " + Context.Table.ClassName +
+    formreader::Fail(source, Read.Line,
+                     "unknown control " + Quoted(Read.Name) + ": " + Loading.Table.ClassName +
                          " has no field of that name");
 
   // Owned by the form from here on, so that the form destroys it even if loading fails.
-  TControl* control = control_class->Create(Context.Form);
-  control->SetParent(&Context.Form);
-  control->Name = Object.Name;
-  Names.push_back(Object.Name);
-  if (!field->Assign(Context.Form, control))
-    formreader::Fail(source, Object.Line,
-                     "wrong class for " + Quoted(Object.Name) + ": the field of " +
-                         Context.Table.ClassName + " does not take a " + class_name);
-  for (const Property& property : Object.Properties) {
-    const Setting setting(property, Context);
+  TControl* control = control_class->Create(Loading.Form);
+  control->SetParent(&Loading.Form);
+  control->Name = Read.Name;
+  Names.push_back(Read.Name);
+  if (!field->Assign(Loading.Form, control))
+    formreader::Fail(source, Read.Line,
+                     "wrong class for " + Quoted(Read.Name) + ": the field of " +
+                         Loading.Table.ClassName + " does not take a " + class_name);
+  for (const Property& property : Read.Properties) {
+    const Setting setting(property, Loading);
     if (!control_class->Apply(*control, setting)) setting.FailUnknown(class_name);
   }
 }

@@ -168,15 +168,15 @@ Decimal ToDecimal(long double Value) {
 
 // The digits of |value| from its highest integer digit (at least the units) down to
 // `precision` decimals, rounded up when the first digit cut off is 5 or more.
-std::string FixedDigits(const Decimal& Decimal, int Precision) {
-  auto digit_at = [Decimal](int Power) {  // the digit standing for 10^power
-    const int index = Decimal.Exponent - Power;
-    return index >= 0 && static_cast<std::size_t>(index) < Decimal.Digits.size()
-               ? Decimal.Digits[static_cast<std::size_t>(index)]
+std::string FixedDigits(const Decimal& Value, int Precision) {
+  auto digit_at = [&](int Power) {  // the digit standing for 10^Power
+    const int index = Value.Exponent - Power;
+    return index >= 0 && static_cast<std::size_t>(index) < Value.Digits.size()
+               ? Value.Digits[static_cast<std::size_t>(index)]
                : '0';
   };
   std::string digits;
-  for (int power = std::max(Decimal.Exponent, 0); power >= -Precision; --power) {
+  for (int power = std::max(Value.Exponent, 0); power >= -Precision; --power) {
     digits += digit_at(power);
   }
   if (digit_at(-Precision - 1) >= '5') Increment(digits);

@@ -95,7 +95,7 @@ bool WriteTone(snd_pcm_t* Pcm, unsigned Hz, std::uint64_t Frames, Clock::time_po
 }
 
 // Lets the device play out what it holds. The device was opened without blocking, so the drain
-// runs in the background and is asked again until it has finished or `give_up` has come.
+// runs in the background and is asked again until it has finished or `GiveUp` has come.
 bool DrainTone(snd_pcm_t* Pcm, Clock::time_point GiveUp) {
   int result;
   while ((result = snd_pcm_drain(Pcm)) == -EAGAIN) {
@@ -180,7 +180,7 @@ void Sound(const Tone& Asked, ToneThread& Shared) {
 void Serve(const std::shared_ptr<ToneThread>& Shared) {
   std::unique_lock lock(Shared->Mutex);
   for (;;) {
-    Shared->Changed.wait(lock, [Shared] { return Shared->Pending || Shared->Abandoned; });
+    Shared->Changed.wait(lock, [&] { return Shared->Pending || Shared->Abandoned; });
     if (!Shared->Pending) return;  // abandoned while idle: the program is ending
     const Tone tone = *Shared->Pending;
     Shared->Pending.reset();

@@ -33,11 +33,11 @@ bool holding = false;
 std::vector<Delivery> held;
 
 // Runs a delivery kept during a hold from the main loop, after the handler that held it.
-void Redeliver(Delivery Delivery) {
-  QObject* context = Delivery.Context;
+void Redeliver(Delivery Kept) {
+  QObject* context = Kept.Context;
   if (context == nullptr) return;  // its widget went away meanwhile
   QMetaObject::invokeMethod(
-      context, [delivery = std::move(Delivery)] { Deliver(delivery.Context, delivery.Action); },
+      context, [delivery = std::move(Kept)] { Deliver(delivery.Context, delivery.Action); },
       Qt::QueuedConnection);
 }
 
