@@ -26,10 +26,21 @@ for preset in linux linux-sanitize fuzz windows; do
   echo "=== $preset"
   cmake --workflow --preset "$preset" || failed="$failed $preset"
 done
-# The program's sources pass the checks of .clang-tidy, read with the Linux build's commands.
+# The program's sources pass the checks of .clang-tidy, read with the Linux build's commands;
+# the Windows folders, which the Linux build does not compile, with the Windows build's. clang
+# reads those as MinGW's compiler does, with the C++ library's headers of the compiler itself
+# (clang would look for them under a version-named folder that the -posix variant does not have).
 echo "=== clang-tidy"
 run-clang-tidy -quiet -p build/linux -j "$(nproc)" "$PWD/(framework|src)/" ||
   failed="$failed clang-tidy"
+echo "=== clang-tidy (Windows)"
+mingw_tidy_args=(-extra-arg=--target=i686-w64-mingw32 -extra-arg=-nostdinc++)
+while read -r folder; do
+  mingw_tidy_args+=("-extra-arg=-isystem$folder")
+done < <(i686-w64-mingw32-g++-posix -E -x c++ -v - </dev/null 2>&1 |
+  sed -n '/<...> search starts/,/End of search/s|^ *\(/.*/include/c++.*\)$|\1|p')
+run-clang-tidy -quiet -p build/windows -j "$(nproc)" "${mingw_tidy_args[@]}" \
+  "$PWD/framework/(win32|windows)/" || failed="$failed clang-tidy-windows"
 # Each package is checked only where its workflow made it.
 case " $failed " in
   *" linux "*) ;;

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   constexpr int kChecks = 201;
   std::vector<double> milliseconds;
   int answered = 0;
-  linuxsys::AccessibilityBus accessibility = linuxsys::AccessibilityBus::kUnused;
+  linuxsys::AccessibilityBus accessibility = linuxsys::AccessibilityBus::Unused;
   for (int i = 0; i < kChecks; ++i) {
     const auto start = std::chrono::steady_clock::now();
     const linuxsys::DesktopBuses verdict =
@@ -22,14 +22,14 @@ int main(int argc, char** argv) {
     milliseconds.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count());
-    answered += verdict.session == linuxsys::SessionBus::kAnswers &&
-                verdict.accessibility != linuxsys::AccessibilityBus::kSilent;
-    accessibility = verdict.accessibility;
+    answered += verdict.Session == linuxsys::SessionBus::Answers &&
+                verdict.Accessibility != linuxsys::AccessibilityBus::Silent;
+    accessibility = verdict.Accessibility;
   }
   std::sort(milliseconds.begin(), milliseconds.end());
   std::printf("buses' check on %s: median %.2f ms, max %.2f ms, %d of %d checks answered%s\n",
               buses.c_str(), milliseconds[kChecks / 2], milliseconds.back(), answered, kChecks,
-              accessibility == linuxsys::AccessibilityBus::kAnswers
+              accessibility == linuxsys::AccessibilityBus::Answers
                   ? ", the accessibility bus's among them"
                   : "");
   return answered == kChecks ? 0 : 1;

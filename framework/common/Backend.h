@@ -68,8 +68,9 @@ bool PutClipboardText(const std::string& Text);
 
 // The platform's session.
 
-// Connects to the display and makes the back end's state; throws EPlatformError with one clear
-// sentence where it cannot, and where a platform already lives.
+// Begins the session: connects to the display and makes the back end's state; throws
+// EPlatformError with one clear sentence where it cannot, and where a platform already lives
+// (which it leaves as it is).
 void InitializePlatform();
 // Runs the message loop until QuitMessageLoop is called.
 void RunMessageLoop();

@@ -160,7 +160,7 @@ void TForm::OwnedComponentDestroyed(TComponent* Component) {
 void TForm::ReadForm(const TPublishedTable& Table) {
   std::string name = Table.ClassName;
   std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+                 [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
   const std::string_view text = backend::FindResourceData(name);
   if (text.empty())
     throw EReadError("The form definition " + name + " is missing from the program.");
@@ -176,8 +176,8 @@ void TForm::CreatePeer() {
   SetPeer(backend::NewFormPeer(*this));
   // Children in tab order, so that the platform's focus order follows it.
   std::vector<TControl*> children = Controls();
-  std::stable_sort(children.begin(), children.end(), [](const TControl* a, const TControl* b) {
-    return a->TabOrder() < b->TabOrder();
+  std::stable_sort(children.begin(), children.end(), [](const TControl* A, const TControl* B) {
+    return A->TabOrder() < B->TabOrder();
   });
   for (TControl* child : children) child->CreatePeer();
 }

@@ -19,9 +19,9 @@ using formreader::SameName;
 using formreader::ValueKind;
 
 template <class Range>
-auto FindByName(const Range& items, std::string_view name) -> decltype(&*std::begin(items)) {
-  for (const auto& item : items)
-    if (SameName(item.Name, name)) return &item;
+auto FindByName(const Range& Items, std::string_view Name) -> decltype(&*std::begin(Items)) {
+  for (const auto& item : Items)
+    if (SameName(item.Name, Name)) return &item;
   return nullptr;
 }
 
@@ -61,13 +61,13 @@ constexpr NamedValue kCharsets[] = {{"DEFAULT_CHARSET", csDefault},
                                     {"SHIFTJIS_CHARSET", csShiftJIS}};
 
 template <class Range>
-std::string ListNames(const Range& items) {
+std::string ListNames(const Range& Items) {
   std::string list;
-  for (const auto& item : items) list += (list.empty() ? "" : ", ") + std::string(item.Name);
+  for (const auto& item : Items) list += (list.empty() ? "" : ", ") + std::string(item.Name);
   return list;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view Text) { return "\"" + std::string(Text) + "\""; }
 
 // What the definition is being loaded into, for messages and for the names it binds.
 struct Context {
@@ -80,24 +80,23 @@ struct Context {
 // of range fails with a message naming the property and its line.
 class Setting {
  public:
-  Setting(const Property& property, const Context& context)
-      : property_(property), context_(context) {}
+  Setting(const Property& Read, const Context& Where) : property_(Read), context_(Where) {}
 
   const std::string& Name() const { return property_.Name; }
 
-  [[noreturn]] void Fail(const std::string& problem) const {
-    formreader::Fail(context_.Source, property_.Line, problem);
+  [[noreturn]] void Fail(const std::string& Problem) const {
+    formreader::Fail(context_.Source, property_.Line, Problem);
   }
-  [[noreturn]] void FailUnknown(const std::string& class_name) const {
-    Fail("unknown property " + Quoted(Name()) + " of " + class_name);
+  [[noreturn]] void FailUnknown(const std::string& ClassName) const {
+    Fail("unknown property " + Quoted(Name()) + " of " + ClassName);
   }
 
-  int Integer(int smallest = INT_MIN, int largest = INT_MAX) const {
+  int Integer(int Smallest = INT_MIN, int Largest = INT_MAX) const {
     if (Value().Kind != ValueKind::Integer) FailNeeds("an integer");
     const int value = Value().Integer;
-    if (value < smallest || value > largest)
-      Fail(Quoted(Name()) + " must be from " + std::to_string(smallest) + " to " +
-           std::to_string(largest) + ", not " + std::to_string(value));
+    if (value < Smallest || value > Largest)
+      Fail(Quoted(Name()) + " must be from " + std::to_string(Smallest) + " to " +
+           std::to_string(Largest) + ", not " + std::to_string(value));
     return value;
   }
 
@@ -109,19 +108,19 @@ class Setting {
   bool Boolean() const { return OneOf(kBooleans, "True or False") != 0; }
 
   template <class TEnum, size_t N>
-  TEnum Enumeration(const NamedValue (&names)[N]) const {
-    return static_cast<TEnum>(OneOf(names, "one of " + ListNames(names)));
+  TEnum Enumeration(const NamedValue (&Names)[N]) const {
+    return static_cast<TEnum>(OneOf(Names, "one of " + ListNames(Names)));
   }
 
   template <size_t N>
-  unsigned Set(const NamedValue (&names)[N]) const {
-    if (Value().Kind != ValueKind::Set) FailNeeds("a set of " + ListNames(names));
+  unsigned Set(const NamedValue (&Names)[N]) const {
+    if (Value().Kind != ValueKind::Set) FailNeeds("a set of " + ListNames(Names));
     unsigned bits = 0;
     for (const std::string& element : Value().Elements) {
-      const NamedValue* named = FindByName(names, element);
+      const NamedValue* named = FindByName(Names, element);
       if (named == nullptr)
         Fail(Quoted(Name()) + " has no element " + Quoted(element) + "; it takes " +
-             ListNames(names));
+             ListNames(Names));
       bits |= named->Value;
     }
     return bits;
@@ -145,9 +144,9 @@ class Setting {
   }
 
   // For a setting that only one value of can be honoured: any other fails, saying why.
-  void Require(bool expected, const std::string& why) const {
-    if (Boolean() != expected)
-      Fail(Quoted(Name()) + " must be " + (expected ? "True" : "False") + ": " + why);
+  void Require(bool Expected, const std::string& Why) const {
+    if (Boolean() != Expected)
+      Fail(Quoted(Name()) + " must be " + (Expected ? "True" : "False") + ": " + Why);
   }
 
   // The form's handler the value names, bound to the form.
@@ -166,19 +165,19 @@ class Setting {
 
   const formreader::PropertyValue& Value() const { return property_.Value; }
 
-  [[noreturn]] void FailNeeds(const std::string& expected) const {
+  [[noreturn]] void FailNeeds(const std::string& Expected) const {
     std::string found = "a set";
     if (Value().Kind == ValueKind::Integer) found = "an integer";
     if (Value().Kind == ValueKind::String) found = "a string";
     if (Value().Kind == ValueKind::Identifier) found = Quoted(Value().Text);
-    Fail(Quoted(Name()) + " needs " + expected + ", not " + found);
+    Fail(Quoted(Name()) + " needs " + Expected + ", not " + found);
   }
 
   template <size_t N>
-  unsigned OneOf(const NamedValue (&names)[N], const std::string& expected) const {
+  unsigned OneOf(const NamedValue (&Names)[N], const std::string& Expected) const {
     const NamedValue* named = nullptr;
-    if (Value().Kind == ValueKind::Identifier) named = FindByName(names, Value().Text);
-    if (named == nullptr) FailNeeds(expected);
+    if (Value().Kind == ValueKind::Identifier) named = FindByName(Names, Value().Text);
+    if (named == nullptr) FailNeeds(Expected);
     return named->Value;
   }
 };
@@ -192,105 +191,105 @@ struct Rule {
 
 // Applies the setting through the rule of its name; false when the rules have none.
 template <class T, size_t N>
-bool ApplyRule(const Rule<T> (&rules)[N], T& target, const Setting& setting) {
-  const Rule<T>* rule = FindByName(rules, setting.Name());
+bool ApplyRule(const Rule<T> (&Rules)[N], T& Target, const Setting& Value) {
+  const Rule<T>* rule = FindByName(Rules, Value.Name());
   if (rule == nullptr) return false;
-  rule->Apply(target, setting);
+  rule->Apply(Target, Value);
   return true;
 }
 
 // A font setting changes the font the control shows: one that follows its parent's font starts
 // from that font, then keeps its own.
-template <class Edit>
-void ChangeFont(TControl& control, Edit edit) {
-  TFont font = control.EffectiveFont();
-  edit(font);
-  control.SetFont(font);
+template <class TEdit>
+void ChangeFont(TControl& Control, TEdit Edit) {
+  TFont font = Control.EffectiveFont();
+  Edit(font);
+  Control.SetFont(font);
 }
 
 // Properties of the form and of every control.
 const Rule<TControl> kControlRules[] = {
-    {"Left", [](TControl& c,
-                const Setting& s) { c.SetBounds(s.Integer(), c.Top(), c.Width(), c.Height()); }},
-    {"Top", [](TControl& c,
-               const Setting& s) { c.SetBounds(c.Left(), s.Integer(), c.Width(), c.Height()); }},
-    {"Width", [](TControl& c,
-                 const Setting& s) { c.SetBounds(c.Left(), c.Top(), s.Integer(0), c.Height()); }},
-    {"Height", [](TControl& c,
-                  const Setting& s) { c.SetBounds(c.Left(), c.Top(), c.Width(), s.Integer(0)); }},
-    {"Caption", [](TControl& c, const Setting& s) { c.SetCaption(s.String()); }},
-    {"Color", [](TControl& c, const Setting& s) { c.SetColor(s.Color()); }},
-    {"ParentFont", [](TControl& c, const Setting& s) { c.SetParentFont(s.Boolean()); }},
+    {"Left", [](TControl& C,
+                const Setting& S) { C.SetBounds(S.Integer(), C.Top(), C.Width(), C.Height()); }},
+    {"Top", [](TControl& C,
+               const Setting& S) { C.SetBounds(C.Left(), S.Integer(), C.Width(), C.Height()); }},
+    {"Width", [](TControl& C,
+                 const Setting& S) { C.SetBounds(C.Left(), C.Top(), S.Integer(0), C.Height()); }},
+    {"Height", [](TControl& C,
+                  const Setting& S) { C.SetBounds(C.Left(), C.Top(), C.Width(), S.Integer(0)); }},
+    {"Caption", [](TControl& C, const Setting& S) { C.SetCaption(S.String()); }},
+    {"Color", [](TControl& C, const Setting& S) { C.SetColor(S.Color()); }},
+    {"ParentFont", [](TControl& C, const Setting& S) { C.SetParentFont(S.Boolean()); }},
     {"Font.Charset",
-     [](TControl& c, const Setting& s) {
-       ChangeFont(c, [&](TFont& f) { f.Charset = s.Charset(); });
+     [](TControl& C, const Setting& S) {
+       ChangeFont(C, [&](TFont& F) { F.Charset = S.Charset(); });
      }},
     {"Font.Color",
-     [](TControl& c, const Setting& s) { ChangeFont(c, [&](TFont& f) { f.Color = s.Color(); }); }},
+     [](TControl& C, const Setting& S) { ChangeFont(C, [&](TFont& F) { F.Color = S.Color(); }); }},
     {"Font.Height",
-     [](TControl& c, const Setting& s) {
-       ChangeFont(c, [&](TFont& f) { f.Height = s.FontHeight(); });
+     [](TControl& C, const Setting& S) {
+       ChangeFont(C, [&](TFont& F) { F.Height = S.FontHeight(); });
      }},
     {"Font.Name",
-     [](TControl& c, const Setting& s) { ChangeFont(c, [&](TFont& f) { f.Name = s.String(); }); }},
+     [](TControl& C, const Setting& S) { ChangeFont(C, [&](TFont& F) { F.Name = S.String(); }); }},
     {"Font.Style",
-     [](TControl& c, const Setting& s) {
-       ChangeFont(c, [&](TFont& f) { f.Style = s.Set(kFontStyles); });
+     [](TControl& C, const Setting& S) {
+       ChangeFont(C, [&](TFont& F) { F.Style = S.Set(kFontStyles); });
      }},
 };
 
 const Rule<TForm> kFormRules[] = {
     {"ClientWidth",
-     [](TForm& f, const Setting& s) { f.SetClientSize(s.Integer(0), f.ClientHeight()); }},
+     [](TForm& F, const Setting& S) { F.SetClientSize(S.Integer(0), F.ClientHeight()); }},
     {"ClientHeight",
-     [](TForm& f, const Setting& s) { f.SetClientSize(f.ClientWidth(), s.Integer(0)); }},
-    {"BorderIcons", [](TForm& f, const Setting& s) { f.BorderIcons = s.Set(kBorderIcons); }},
+     [](TForm& F, const Setting& S) { F.SetClientSize(F.ClientWidth(), S.Integer(0)); }},
+    {"BorderIcons", [](TForm& F, const Setting& S) { F.BorderIcons = S.Set(kBorderIcons); }},
     {"Position",
-     [](TForm& f, const Setting& s) { f.Position = s.Enumeration<TPosition>(kPositions); }},
+     [](TForm& F, const Setting& S) { F.Position = S.Enumeration<TPosition>(kPositions); }},
     {"FormStyle",
-     [](TForm& f, const Setting& s) { f.SetFormStyle(s.Enumeration<TFormStyle>(kFormStyles)); }},
+     [](TForm& F, const Setting& S) { F.SetFormStyle(S.Enumeration<TFormStyle>(kFormStyles)); }},
     // Settings that change nothing here, checked and dropped. The back ends lay a form out in
     // pixels as designed and give it no scroll bars, so a definition may not ask for either.
     {"Scaled",
-     [](TForm&, const Setting& s) { s.Require(false, "forms are not rescaled for the screen"); }},
+     [](TForm&, const Setting& S) { S.Require(false, "forms are not rescaled for the screen"); }},
     {"HorzScrollBar.Visible",
-     [](TForm&, const Setting& s) { s.Require(false, "forms have no scroll bars"); }},
+     [](TForm&, const Setting& S) { S.Require(false, "forms have no scroll bars"); }},
     {"VertScrollBar.Visible",
-     [](TForm&, const Setting& s) { s.Require(false, "forms have no scroll bars"); }},
+     [](TForm&, const Setting& S) { S.Require(false, "forms have no scroll bars"); }},
     // Forms have no creation events, so both orders are the same.
-    {"OldCreateOrder", [](TForm&, const Setting& s) { s.Boolean(); }},
+    {"OldCreateOrder", [](TForm&, const Setting& S) { S.Boolean(); }},
     // The screen the form was designed on, which would matter only for rescaling.
-    {"PixelsPerInch", [](TForm&, const Setting& s) { s.Integer(1); }},
-    {"TextHeight", [](TForm&, const Setting& s) { s.Integer(1); }},
+    {"PixelsPerInch", [](TForm&, const Setting& S) { S.Integer(1); }},
+    {"TextHeight", [](TForm&, const Setting& S) { S.Integer(1); }},
 };
 
 // Properties of the controls on a form.
 const Rule<TControl> kChildRules[] = {
-    {"TabOrder", [](TControl& c, const Setting& s) { c.SetTabOrder(s.Integer(-1, 32767)); }},
-    {"ParentColor", [](TControl& c, const Setting& s) { c.SetParentColor(s.Boolean()); }},
+    {"TabOrder", [](TControl& C, const Setting& S) { C.SetTabOrder(S.Integer(-1, 32767)); }},
+    {"ParentColor", [](TControl& C, const Setting& S) { C.SetParentColor(S.Boolean()); }},
 };
 
 const Rule<TButton> kButtonRules[] = {
-    {"OnClick", [](TButton& b, const Setting& s) { b.OnClick = s.Handler(); }},
+    {"OnClick", [](TButton& B, const Setting& S) { B.OnClick = S.Handler(); }},
 };
 
 const Rule<TPanel> kPanelRules[] = {
     {"Alignment",
-     [](TPanel& p, const Setting& s) { p.SetAlignment(s.Enumeration<TAlignment>(kAlignments)); }},
+     [](TPanel& P, const Setting& S) { P.SetAlignment(S.Enumeration<TAlignment>(kAlignments)); }},
     {"BevelOuter",
-     [](TPanel& p, const Setting& s) { p.SetBevelOuter(s.Enumeration<TBevelCut>(kBevelCuts)); }},
+     [](TPanel& P, const Setting& S) { P.SetBevelOuter(S.Enumeration<TBevelCut>(kBevelCuts)); }},
     {"BevelInner",
-     [](TPanel& p, const Setting& s) { p.SetBevelInner(s.Enumeration<TBevelCut>(kBevelCuts)); }},
-    {"BevelWidth", [](TPanel& p, const Setting& s) { p.SetBevelWidth(s.Integer(1)); }},
+     [](TPanel& P, const Setting& S) { P.SetBevelInner(S.Enumeration<TBevelCut>(kBevelCuts)); }},
+    {"BevelWidth", [](TPanel& P, const Setting& S) { P.SetBevelWidth(S.Integer(1)); }},
     {"BevelKind",
-     [](TPanel& p, const Setting& s) { p.SetBevelKind(s.Enumeration<TBevelKind>(kBevelKinds)); }},
+     [](TPanel& P, const Setting& S) { P.SetBevelKind(S.Enumeration<TBevelKind>(kBevelKinds)); }},
     // Checked and dropped: a panel always paints its own colour (see ParentColor).
     {"ParentBackground",
-     [](TPanel&, const Setting& s) { s.Require(false, "a panel paints its own colour"); }},
+     [](TPanel&, const Setting& S) { S.Require(false, "a panel paints its own colour"); }},
 };
 
-bool ApplyToChild(TControl& control, const Setting& setting) {
-  return ApplyRule(kControlRules, control, setting) || ApplyRule(kChildRules, control, setting);
+bool ApplyToChild(TControl& Control, const Setting& Value) {
+  return ApplyRule(kControlRules, Control, Value) || ApplyRule(kChildRules, Control, Value);
 }
 
 // The classes a definition may create controls of.
@@ -302,49 +301,48 @@ struct ControlClass {
 };
 
 const ControlClass kControlClasses[] = {
-    {"TButton", [](TForm& owner) -> TControl* { return new TButton(&owner); },
-     [](TControl& c, const Setting& s) {
-       return ApplyToChild(c, s) || ApplyRule(kButtonRules, static_cast<TButton&>(c), s);
+    {"TButton", [](TForm& Owner) -> TControl* { return new TButton(&Owner); },
+     [](TControl& C, const Setting& S) {
+       return ApplyToChild(C, S) || ApplyRule(kButtonRules, static_cast<TButton&>(C), S);
      }},
-    {"TPanel", [](TForm& owner) -> TControl* { return new TPanel(&owner); },
-     [](TControl& c, const Setting& s) {
-       return ApplyToChild(c, s) || ApplyRule(kPanelRules, static_cast<TPanel&>(c), s);
+    {"TPanel", [](TForm& Owner) -> TControl* { return new TPanel(&Owner); },
+     [](TControl& C, const Setting& S) {
+       return ApplyToChild(C, S) || ApplyRule(kPanelRules, static_cast<TPanel&>(C), S);
      }},
 };
 
-bool HasName(const std::vector<std::string>& names, std::string_view name) {
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return SameName(n, name); });
+bool HasName(const std::vector<std::string>& Names, std::string_view Name) {
+  return std::any_of(Names.begin(), Names.end(),
+                     [&](const std::string& N) { return SameName(N, Name); });
 }
 
-void LoadControl(const Object& object, const Context& context, std::vector<std::string>& names) {
-  const std::string& source = context.Source;
-  const ControlClass* control_class = FindByName(kControlClasses, object.ClassName);
+void LoadControl(const Object& Read, const Context& Loading, std::vector<std::string>& Names) {
+  const std::string& source = Loading.Source;
+  const ControlClass* control_class = FindByName(kControlClasses, Read.ClassName);
   if (control_class == nullptr)
-    formreader::Fail(source, object.Line,
-                     "unknown class " + Quoted(object.ClassName) + "; a control is one of " +
+    formreader::Fail(source, Read.Line,
+                     "unknown class " + Quoted(Read.ClassName) + "; a control is one of " +
                          ListNames(kControlClasses));
   const std::string class_name(control_class->Name);
-  if (HasName(names, object.Name))
-    formreader::Fail(source, object.Line,
-                     "a control named " + Quoted(object.Name) + " already exists");
-  const TPublishedField* field = FindByName(context.Table.Fields, object.Name);
+  if (HasName(Names, Read.Name))
+    formreader::Fail(source, Read.Line, "a control named " + Quoted(Read.Name) + " already exists");
+  const TPublishedField* field = FindByName(Loading.Table.Fields, Read.Name);
   if (field == nullptr)
-    formreader::Fail(source, object.Line,
-                     "unknown control " + Quoted(object.Name) + ": " + context.Table.ClassName +
+    formreader::Fail(source, Read.Line,
+                     "unknown control " + Quoted(Read.Name) + ": " + Loading.Table.ClassName +
                          " has no field of that name");
 
   // Owned by the form from here on, so that the form destroys it even if loading fails.
-  TControl* control = control_class->Create(context.Form);
-  control->SetParent(&context.Form);
-  control->Name = object.Name;
-  names.push_back(object.Name);
-  if (!field->Assign(context.Form, control))
-    formreader::Fail(source, object.Line,
-                     "wrong class for " + Quoted(object.Name) + ": the field of " +
-                         context.Table.ClassName + " does not take a " + class_name);
-  for (const Property& property : object.Properties) {
-    const Setting setting(property, context);
+  TControl* control = control_class->Create(Loading.Form);
+  control->SetParent(&Loading.Form);
+  control->Name = Read.Name;
+  Names.push_back(Read.Name);
+  if (!field->Assign(Loading.Form, control))
+    formreader::Fail(source, Read.Line,
+                     "wrong class for " + Quoted(Read.Name) + ": the field of " +
+                         Loading.Table.ClassName + " does not take a " + class_name);
+  for (const Property& property : Read.Properties) {
+    const Setting setting(property, Loading);
     if (!control_class->Apply(*control, setting)) setting.FailUnknown(class_name);
   }
 }

@@ -13,19 +13,19 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c); }
-char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r'; }
+bool IsLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsNameChar(char C) { return IsLetter(C) || IsDigit(C); }
+char ToLower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 
-bool IsHighSurrogate(std::uint32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
-bool IsLowSurrogate(std::uint32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
+bool IsHighSurrogate(std::uint32_t Code) { return Code >= 0xD800 && Code <= 0xDBFF; }
+bool IsLowSurrogate(std::uint32_t Code) { return Code >= 0xDC00 && Code <= 0xDFFF; }
 
 // Reads one definition. Every line holds one thing: an "object" header, a property or an "end".
 class Reader {
  public:
-  Reader(std::string_view text, const std::string& source) : text_(text), source_(source) {}
+  Reader(std::string_view Text, const std::string& Source) : text_(Text), source_(Source) {}
 
   Definition ReadDefinition() {
     const size_t invalid = utf8::FindInvalid(text_);
@@ -51,10 +51,10 @@ class Reader {
   int line_ = 1;
   int last_line_ = 1;  // the last line that held something, for problems found at the end
 
-  [[noreturn]] void FailHere(const std::string& problem) const { Fail(source_, line_, problem); }
+  [[noreturn]] void FailHere(const std::string& Problem) const { Fail(source_, line_, Problem); }
 
   bool AtEnd() const { return pos_ == text_.size(); }
-  bool At(char c) const { return !AtEnd() && text_[pos_] == c; }
+  bool At(char C) const { return !AtEnd() && text_[pos_] == C; }
   bool AtLineEnd() const { return AtEnd() || text_[pos_] == '\n'; }
 
   void SkipBlanks() {
@@ -67,9 +67,9 @@ class Reader {
     }
   }
   // Finishes a line: only blanks may follow what was read on it.
-  void EndLine(const std::string& after) {
+  void EndLine(const std::string& After) {
     SkipBlanks();
-    if (!AtLineEnd()) FailHere("unexpected " + Describe() + " after " + after);
+    if (!AtLineEnd()) FailHere("unexpected " + Describe() + " after " + After);
     last_line_ = line_;
     if (!AtEnd()) {
       ++pos_;
@@ -101,9 +101,9 @@ class Reader {
       while (end < text_.size() && IsNameChar(text_[end])) ++end;
     return text_.substr(pos_, end - pos_);
   }
-  std::string ReadName(const std::string& what) {
+  std::string ReadName(const std::string& What) {
     const std::string_view name = PeekName();
-    if (name.empty()) FailHere("expected " + what + ", not " + Describe());
+    if (name.empty()) FailHere("expected " + What + ", not " + Describe());
     pos_ += name.size();
     return std::string(name);
   }
@@ -111,24 +111,24 @@ class Reader {
   // Reads an object from its "object" line to its "end", which ends its properties, and returns
   // the line of that "end". The objects inside it go to Controls; without Controls, there may be
   // none.
-  int ReadObject(Object& object, std::vector<Object>* controls) {
-    object.Line = line_;
+  int ReadObject(Object& Read, std::vector<Object>* Controls) {
+    Read.Line = line_;
     if (!SameName(PeekName(), "object")) FailHere("expected \"object\", not " + Describe());
     pos_ += std::string_view("object").size();
     SkipBlanks();
-    object.Name = ReadName("the object's name");
+    Read.Name = ReadName("the object's name");
     SkipBlanks();
     if (!At(':')) FailHere("expected \":\" after the object's name, not " + Describe());
     ++pos_;
     SkipBlanks();
-    object.ClassName = ReadName("a class name after \":\"");
+    Read.ClassName = ReadName("a class name after \":\"");
     EndLine("the class name");
     for (;;) {
       SkipEmptyLines();
       if (AtEnd())
         Fail(source_, last_line_,
-             "the definition ends without \"end\" for the object " + object.Name + " (line " +
-                 std::to_string(object.Line) + ")");
+             "the definition ends without \"end\" for the object " + Read.Name + " (line " +
+                 std::to_string(Read.Line) + ")");
       const std::string_view word = PeekName();
       if (SameName(word, "end")) {
         const int end_line = line_;
@@ -137,11 +137,11 @@ class Reader {
         return end_line;
       }
       if (!SameName(word, "object")) {
-        object.Properties.push_back(ReadProperty());
-      } else if (controls == nullptr) {
-        FailHere("a " + object.ClassName + " cannot hold other controls");
+        Read.Properties.push_back(ReadProperty());
+      } else if (Controls == nullptr) {
+        FailHere("a " + Read.ClassName + " cannot hold other controls");
       } else {
-        ReadObject(controls->emplace_back(), nullptr);
+        ReadObject(Controls->emplace_back(), nullptr);
       }
     }
   }
@@ -164,8 +164,8 @@ class Reader {
     return property;
   }
 
-  PropertyValue ReadValue(const std::string& name) {
-    if (AtLineEnd()) FailHere("\"" + name + "\" has no value");
+  PropertyValue ReadValue(const std::string& Name) {
+    if (AtLineEnd()) FailHere("\"" + Name + "\" has no value");
     const char c = text_[pos_];
     if (c == '\'' || c == '#') return ReadString();
     if (c == '-' || IsDigit(c)) return ReadInteger();
@@ -176,7 +176,7 @@ class Reader {
       value.Text = ReadName("a name");
       return value;
     }
-    FailHere("expected a value for \"" + name + "\", not " + Describe());
+    FailHere("expected a value for \"" + Name + "\", not " + Describe());
   }
 
   // Decimal, optionally negative, within the range of int.
@@ -226,19 +226,19 @@ class Reader {
     return value;
   }
 
-  [[noreturn]] void FailUnpaired(std::uint32_t code) const {
-    FailHere("the string has an unpaired surrogate #" + std::to_string(code));
+  [[noreturn]] void FailUnpaired(std::uint32_t Code) const {
+    FailHere("the string has an unpaired surrogate #" + std::to_string(Code));
   }
 
-  void ReadQuoted(std::string& out) {
+  void ReadQuoted(std::string& Out) {
     ++pos_;
     for (;;) {
       if (AtLineEnd()) FailHere("the string is not closed on this line");
       const char c = text_[pos_++];
       if (c != '\'') {
-        out += c;
+        Out += c;
       } else if (At('\'')) {
-        out += '\'';
+        Out += '\'';
         ++pos_;
       } else {
         return;
@@ -287,7 +287,7 @@ class Reader {
 
 bool SameName(std::string_view A, std::string_view B) {
   return std::equal(A.begin(), A.end(), B.begin(), B.end(),
-                    [](char a, char b) { return ToLower(a) == ToLower(b); });
+                    [](char Left, char Right) { return ToLower(Left) == ToLower(Right); });
 }
 
 void Fail(const std::string& Source, int Line, const std::string& Problem) {

@@ -50,12 +50,12 @@ constexpr milliseconds kCloseWait{50};
 constexpr snd_pcm_uframes_t kChunkFrames = 1024;
 
 // Frame `index` of a tone of `frames` frames.
-std::int16_t ToneSample(unsigned hz, std::uint64_t frames, std::uint64_t index) {
+std::int16_t ToneSample(unsigned Hz, std::uint64_t Frames, std::uint64_t Index) {
   // The phase is reduced to whole cycles in integers, so a long tone keeps its pitch exactly.
-  const std::uint64_t step = (std::uint64_t{hz % kRate} * index) % kRate;
+  const std::uint64_t step = (std::uint64_t{Hz % kRate} * Index) % kRate;
   const double wave = std::sin(2 * std::numbers::pi * static_cast<double>(step) / kRate);
-  const std::uint64_t fade = std::min(kFadeFrames, frames / 2);
-  const std::uint64_t edge = std::min(index, frames - 1 - index);
+  const std::uint64_t fade = std::min(kFadeFrames, Frames / 2);
+  const std::uint64_t edge = std::min(Index, Frames - 1 - Index);
   const double gain = edge >= fade
                           ? 1.0
                           : 0.5 * (1 - std::cos(std::numbers::pi * static_cast<double>(edge) /
@@ -63,29 +63,29 @@ std::int16_t ToneSample(unsigned hz, std::uint64_t frames, std::uint64_t index) 
   return static_cast<std::int16_t>(std::lround(kAmplitude * gain * wave));
 }
 
-int MsUntil(Clock::time_point when) {
-  const auto left = std::chrono::duration_cast<milliseconds>(when - Clock::now()).count();
+int MsUntil(Clock::time_point When) {
+  const auto left = std::chrono::duration_cast<milliseconds>(When - Clock::now()).count();
   return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60'000));
 }
 
-bool WriteTone(snd_pcm_t* pcm, unsigned hz, std::uint64_t frames, Clock::time_point give_up) {
+bool WriteTone(snd_pcm_t* Pcm, unsigned Hz, std::uint64_t Frames, Clock::time_point GiveUp) {
   std::int16_t chunk[kChunkFrames];
   int failures = 0;
-  for (std::uint64_t done = 0; done < frames;) {
+  for (std::uint64_t done = 0; done < Frames;) {
     const auto count =
-        static_cast<snd_pcm_uframes_t>(std::min<std::uint64_t>(kChunkFrames, frames - done));
-    for (snd_pcm_uframes_t i = 0; i < count; ++i) chunk[i] = ToneSample(hz, frames, done + i);
+        static_cast<snd_pcm_uframes_t>(std::min<std::uint64_t>(kChunkFrames, Frames - done));
+    for (snd_pcm_uframes_t i = 0; i < count; ++i) chunk[i] = ToneSample(Hz, Frames, done + i);
     for (snd_pcm_uframes_t written = 0; written < count;) {
-      if (Clock::now() >= give_up) return false;
-      const snd_pcm_sframes_t n = snd_pcm_writei(pcm, chunk + written, count - written);
+      if (Clock::now() >= GiveUp) return false;
+      const snd_pcm_sframes_t n = snd_pcm_writei(Pcm, chunk + written, count - written);
       if (n >= 0) {
         written += static_cast<snd_pcm_uframes_t>(n);
         failures = 0;
       } else if (n == -EAGAIN) {
         // Full: wait for room. A device that cannot even be waited on counts as failing.
-        if (snd_pcm_wait(pcm, MsUntil(give_up)) < 0 && ++failures >= kFailuresInARow) return false;
+        if (snd_pcm_wait(Pcm, MsUntil(GiveUp)) < 0 && ++failures >= kFailuresInARow) return false;
       } else if (++failures >= kFailuresInARow ||
-                 snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) {
+                 snd_pcm_recover(Pcm, static_cast<int>(n), 1) < 0) {
         return false;
       }
     }
@@ -95,11 +95,11 @@ bool WriteTone(snd_pcm_t* pcm, unsigned hz, std::uint64_t frames, Clock::time_po
 }
 
 // Lets the device play out what it holds. The device was opened without blocking, so the drain
-// runs in the background and is asked again until it has finished or `give_up` has come.
-bool DrainTone(snd_pcm_t* pcm, Clock::time_point give_up) {
+// runs in the background and is asked again until it has finished or `GiveUp` has come.
+bool DrainTone(snd_pcm_t* Pcm, Clock::time_point GiveUp) {
   int result;
-  while ((result = snd_pcm_drain(pcm)) == -EAGAIN) {
-    if (Clock::now() >= give_up) return false;
+  while ((result = snd_pcm_drain(Pcm)) == -EAGAIN) {
+    if (Clock::now() >= GiveUp) return false;
     std::this_thread::sleep_for(milliseconds(2));
   }
   return result >= 0;
@@ -114,10 +114,10 @@ void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 enum class Outcome { Played, NoDevice, Cut, NoThread, Stuck };
 
 struct Tone {
-  unsigned hz;
-  std::uint64_t frames;
-  Clock::time_point give_up;
-  bool reread_config;
+  unsigned Hz;
+  std::uint64_t Frames;
+  Clock::time_point GiveUp;
+  bool RereadConfig;
 };
 
 // What one tone thread and its caller share. The thread holds it too, so an abandoned thread
@@ -125,24 +125,24 @@ struct Tone {
 struct ToneThread {
   enum class Phase { Idle, Opening, Playing, Closing };
 
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::optional<Tone> tone;        // set by the caller, taken by the thread
-  std::optional<Outcome> outcome;  // set by the thread, taken by the caller
-  Phase phase = Phase::Idle;
-  bool abandoned = false;
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  std::optional<Tone> Pending;    // set by the caller, taken by the thread
+  std::optional<Outcome> Result;  // set by the thread, taken by the caller
+  Phase Now = Phase::Idle;
+  bool Abandoned = false;
 
-  void Enter(Phase next) {
-    const std::lock_guard lock(mutex);
-    phase = next;
+  void Enter(Phase Next) {
+    const std::lock_guard lock(Mutex);
+    Now = Next;
   }
-  void Report(Outcome result) {
+  void Report(Outcome Done) {
     {
-      const std::lock_guard lock(mutex);
-      outcome = result;
-      phase = Phase::Closing;
+      const std::lock_guard lock(Mutex);
+      Result = Done;
+      Now = Phase::Closing;
     }
-    changed.notify_all();
+    Changed.notify_all();
   }
 };
 
@@ -152,8 +152,8 @@ int abandoned_count = 0;
 
 // Plays one tone on the default device, telling `shared` how far it got; the device is closed
 // only after the outcome is told, so a close that blocks holds no caller.
-void Sound(const Tone& tone, ToneThread& shared) {
-  if (tone.reread_config) {
+void Sound(const Tone& Asked, ToneThread& Shared) {
+  if (Asked.RereadConfig) {
     // ALSA keeps the configuration it read first, and with it a choice of device made while no
     // server was running; reading it afresh finds a server that has come back.
     snd_config_update_free_global();
@@ -161,40 +161,40 @@ void Sound(const Tone& tone, ToneThread& shared) {
   snd_pcm_t* pcm = nullptr;
   // Without blocking, so that a stalled device cannot keep the thread far beyond the tone.
   if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
-    shared.Report(Outcome::NoDevice);
+    Shared.Report(Outcome::NoDevice);
     return;
   }
   Outcome outcome = Outcome::NoDevice;
   if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
                          kLatencyUs) >= 0) {
-    shared.Enter(ToneThread::Phase::Playing);
+    Shared.Enter(ToneThread::Phase::Playing);
     const bool played =
-        WriteTone(pcm, tone.hz, tone.frames, tone.give_up) && DrainTone(pcm, tone.give_up);
+        WriteTone(pcm, Asked.Hz, Asked.Frames, Asked.GiveUp) && DrainTone(pcm, Asked.GiveUp);
     outcome = played ? Outcome::Played : Outcome::Cut;
   }
-  shared.Report(outcome);
+  Shared.Report(outcome);
   snd_pcm_close(pcm);  // drops whatever a device that gave up still holds
 }
 
 // The body of a tone thread: plays the tones it is given until it is abandoned.
-void Serve(const std::shared_ptr<ToneThread>& shared) {
-  std::unique_lock lock(shared->mutex);
+void Serve(const std::shared_ptr<ToneThread>& Shared) {
+  std::unique_lock lock(Shared->Mutex);
   for (;;) {
-    shared->changed.wait(lock, [&] { return shared->tone || shared->abandoned; });
-    if (!shared->tone) return;  // abandoned while idle: the program is ending
-    const Tone tone = *shared->tone;
-    shared->tone.reset();
-    shared->phase = ToneThread::Phase::Opening;
+    Shared->Changed.wait(lock, [&] { return Shared->Pending || Shared->Abandoned; });
+    if (!Shared->Pending) return;  // abandoned while idle: the program is ending
+    const Tone tone = *Shared->Pending;
+    Shared->Pending.reset();
+    Shared->Now = ToneThread::Phase::Opening;
     lock.unlock();
-    Sound(tone, *shared);
+    Sound(tone, *Shared);
     lock.lock();
-    shared->phase = ToneThread::Phase::Idle;
-    if (shared->abandoned) {
+    Shared->Now = ToneThread::Phase::Idle;
+    if (Shared->Abandoned) {
       const std::lock_guard count(abandoned_mutex);
       --abandoned_count;
       return;
     }
-    shared->changed.notify_all();
+    Shared->Changed.notify_all();
   }
 }
 
@@ -207,18 +207,18 @@ class TonePlayer {
   TonePlayer(const TonePlayer&) = delete;
   TonePlayer& operator=(const TonePlayer&) = delete;
 
-  Outcome Play(unsigned hz, std::uint64_t frames, Clock::time_point give_up,
-               Clock::time_point release, bool reread_config) {
+  Outcome Play(unsigned Hz, std::uint64_t Frames, Clock::time_point GiveUp,
+               Clock::time_point Release, bool RereadConfig) {
     if (const auto refused = FreeThread()) return *refused;
-    std::unique_lock lock(thread_->mutex);
-    thread_->tone = Tone{hz, frames, give_up, reread_config};
-    thread_->outcome.reset();
-    thread_->changed.notify_all();
-    if (!thread_->changed.wait_until(lock, release, [&] { return thread_->outcome.has_value(); })) {
+    std::unique_lock lock(thread_->Mutex);
+    thread_->Pending = Tone{Hz, Frames, GiveUp, RereadConfig};
+    thread_->Result.reset();
+    thread_->Changed.notify_all();
+    if (!thread_->Changed.wait_until(lock, Release, [&] { return thread_->Result.has_value(); })) {
       // Stuck: still opening means no device could be had; anything later cut the tone.
-      return thread_->phase == ToneThread::Phase::Opening ? Outcome::NoDevice : Outcome::Cut;
+      return thread_->Now == ToneThread::Phase::Opening ? Outcome::NoDevice : Outcome::Cut;
     }
-    return *thread_->outcome;
+    return *thread_->Result;
   }
 
  private:
@@ -227,9 +227,9 @@ class TonePlayer {
     if (thread_) {
       // A tone right after the last one, as a click queued during it gives, finds the thread
       // still closing the device, which takes a few milliseconds unless the server hangs.
-      std::unique_lock lock(thread_->mutex);
-      if (thread_->changed.wait_for(lock, kCloseWait,
-                                    [&] { return thread_->phase == ToneThread::Phase::Idle; })) {
+      std::unique_lock lock(thread_->Mutex);
+      if (thread_->Changed.wait_for(lock, kCloseWait,
+                                    [&] { return thread_->Now == ToneThread::Phase::Idle; })) {
         return std::nullopt;
       }
     }
@@ -253,14 +253,14 @@ class TonePlayer {
   void Abandon() {
     if (!thread_) return;
     {
-      const std::lock_guard lock(thread_->mutex);
-      thread_->abandoned = true;
-      if (thread_->phase != ToneThread::Phase::Idle) {
+      const std::lock_guard lock(thread_->Mutex);
+      thread_->Abandoned = true;
+      if (thread_->Now != ToneThread::Phase::Idle) {
         const std::lock_guard count(abandoned_mutex);
         ++abandoned_count;
       }
     }
-    thread_->changed.notify_all();
+    thread_->Changed.notify_all();
     thread_.reset();
   }
 
@@ -268,8 +268,8 @@ class TonePlayer {
 };
 
 // The sentence that tells why a tone did not play, or null where it did.
-const char* TroubleOf(Outcome outcome) {
-  switch (outcome) {
+const char* TroubleOf(Outcome Result) {
+  switch (Result) {
     case Outcome::NoDevice:
       return "no audio device could be opened; tones are silent until one can be.";
     case Outcome::Cut:

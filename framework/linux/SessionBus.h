@@ -8,20 +8,20 @@
 namespace linuxsys {
 
 enum class SessionBus {
-  kNone,     // no bus is named, or none of the named ones can be connected to
-  kAnswers,  // the bus finished the handshake in time
-  kSilent,   // the bus took the connection but did not finish the handshake in time
+  None,     // no bus is named, or none of the named ones can be connected to
+  Answers,  // the bus finished the handshake in time
+  Silent,   // the bus took the connection but did not finish the handshake in time
 };
 
 enum class AccessibilityBus {
-  kUnused,   // accessibility is off, or there is no accessibility bus to reach
-  kAnswers,  // its launcher and the bus itself answered in time
-  kSilent,   // the launcher or the bus took the connection but did not answer in time
+  Unused,   // accessibility is off, or there is no accessibility bus to reach
+  Answers,  // its launcher and the bus itself answered in time
+  Silent,   // the launcher or the bus took the connection but did not answer in time
 };
 
 struct DesktopBuses {
-  SessionBus session;
-  AccessibilityBus accessibility;
+  SessionBus Session;
+  AccessibilityBus Accessibility;
 };
 
 // Checks the session bus the environment names: DBUS_SESSION_BUS_ADDRESS, or else the user's

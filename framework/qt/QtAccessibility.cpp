@@ -20,14 +20,14 @@ constexpr char kRoleProperty[] = "framework-accessible-role";
 
 class Announcer : public QWidget {
  public:
-  explicit Announcer(QWidget* parent) : QWidget(parent) {
+  explicit Announcer(QWidget* Parent) : QWidget(Parent) {
     ExposeAs(this, QAccessible::Notification);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 0, 0);
     hide();  // until there is something to say
   }
-  QString text;
+  QString Text;
 
  protected:
   void hideEvent(QHideEvent* /*event*/) override {
@@ -41,22 +41,22 @@ class Announcer : public QWidget {
 // for a window, its title, as Qt names windows.
 class AccessibleAs : public QAccessibleWidget {
  public:
-  AccessibleAs(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+  AccessibleAs(QWidget* Widget, QAccessible::Role Role) : QAccessibleWidget(Widget, Role) {}
 
-  QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Name) {
+  QString text(QAccessible::Text Kind) const override {
+    if (Kind == QAccessible::Name) {
       if (const auto* label = dynamic_cast<const QLabel*>(widget())) return label->text();
-      if (const auto* announcer = dynamic_cast<const Announcer*>(widget())) return announcer->text;
+      if (const auto* announcer = dynamic_cast<const Announcer*>(widget())) return announcer->Text;
     }
-    return QAccessibleWidget::text(kind);
+    return QAccessibleWidget::text(Kind);
   }
 };
 
-QAccessibleInterface* InterfaceFor(const QString& /*class_name*/, QObject* object) {
-  if (object == nullptr || !object->isWidgetType()) return nullptr;
-  const QVariant role = object->property(kRoleProperty);
+QAccessibleInterface* InterfaceFor(const QString& /*class_name*/, QObject* Object) {
+  if (Object == nullptr || !Object->isWidgetType()) return nullptr;
+  const QVariant role = Object->property(kRoleProperty);
   if (!role.isValid()) return nullptr;
-  return new AccessibleAs(static_cast<QWidget*>(object),
+  return new AccessibleAs(static_cast<QWidget*>(Object),
                           static_cast<QAccessible::Role>(role.toInt()));
 }
 
@@ -77,7 +77,7 @@ QWidget* NewAnnouncer(QWidget* Parent) { return new Announcer(Parent); }
 void Announce(QWidget* AnnouncerWidget, const QString& Text) {
   auto* announcer = dynamic_cast<Announcer*>(AnnouncerWidget);
   if (announcer == nullptr) return;
-  announcer->text = Text;
+  announcer->Text = Text;
   // Shown afresh for each text: being shown is what a screen reader speaks.
   announcer->hide();
   announcer->show();

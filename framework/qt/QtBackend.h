@@ -118,47 +118,47 @@ struct PlatformState {
   // QtPlatform.cpp. The command line is the program's own business and it reads none: Qt sees
   // only the name, which it gives the window as its class and the accessibility bus as the
   // application's name; Qt keeps both for the application's life.
-  std::string program_name = identity::kProgramName;
-  int argc = 1;
-  char* argv[2] = {program_name.data(), nullptr};
+  std::string ProgramName = identity::kProgramName;
+  int Argc = 1;
+  char* Argv[2] = {ProgramName.data(), nullptr};
   // What Qt said while it started, kept in case it fails: its warnings give the reason.
   struct StartupMessage {
-    std::string category;
-    QString text;
+    std::string Category;
+    QString Text;
   };
-  std::vector<StartupMessage> startup_messages;
+  std::vector<StartupMessage> StartupLines;
   // Qt's message handler as it was before ours, which ours hands what it does not end on.
-  QtMessageHandler chained_handler = nullptr;
+  QtMessageHandler ChainedHandler = nullptr;
   // The X11 plugin's connection, while the application has one.
-  std::atomic<xcb_connection_t*> x_connection{nullptr};
+  std::atomic<xcb_connection_t*> XConnection{nullptr};
   // Deleted by FinalizePlatform once the forms are gone, before the rest of the state, which
   // what goes with it (its post routines, the filters it owns) still uses.
-  std::unique_ptr<QApplication> application;
+  std::unique_ptr<QApplication> Application;
 
   // QtHold.cpp: whether the tone holds the program, and what came for framework code meanwhile.
   struct Delivery {
-    QPointer<QObject> context;
-    std::function<void()> action;
+    QPointer<QObject> Context;
+    std::function<void()> Action;
   };
-  bool holding = false;
-  std::vector<Delivery> held;
+  bool Holding = false;
+  std::vector<Delivery> Held;
 
   // QtFont.cpp: fontconfig's loading beside the start, the family found for each font asked for
   // (by name and character set), the characters known to be drawable, and whether the window's
   // undrawable characters have been told of.
-  std::jthread fontconfig_loader;
-  QHash<QString, QString> families;
-  QSet<char32_t> drawable;
-  bool missing_glyphs_told = false;
+  std::jthread FontconfigLoader;
+  QHash<QString, QString> Families;
+  QSet<char32_t> Drawable;
+  bool MissingGlyphsTold = false;
 
   // QtStartupNotification.cpp: the ID the launcher gave, until the launcher has been told.
-  std::string startup_id;
+  std::string StartupId;
 
   // QtDesktop.cpp: the answer to the start's question to the portal, until it is taken.
-  std::future<std::optional<uint>> first_scheme_answer;
+  std::future<std::optional<uint>> FirstSchemeAnswer;
   // QtDesktopPalette.cpp: whether the palette in use is one of ours rather than the one Qt has
   // from the desktop.
-  bool own_palette_set = false;
+  bool OwnPaletteSet = false;
 };
 
 // The platform while it lives, or null: before InitializePlatform and after FinalizePlatform.

@@ -42,9 +42,9 @@ constexpr std::chrono::milliseconds kBusesBound{250};
 
 // The value of a Read reply: the portal's interface wraps it in a variant, and older portals
 // wrap that once more.
-std::optional<uint> SchemeOf(const QDBusMessage& reply) {
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
-  QVariant value = reply.arguments().first();
+std::optional<uint> SchemeOf(const QDBusMessage& Reply) {
+  if (Reply.type() != QDBusMessage::ReplyMessage || Reply.arguments().isEmpty()) return {};
+  QVariant value = Reply.arguments().first();
   while (value.userType() == qMetaTypeId<QDBusVariant>())
     value = value.value<QDBusVariant>().variant();
   bool ok = false;
@@ -66,11 +66,11 @@ QDBusMessage ReadColorScheme() {
 // Asks the portal for its color-scheme; the answer, whenever it comes, is followed. A portal
 // that is missing, broken or answers nonsense leaves the window as the desktop's palette has it,
 // and says nothing.
-void AskColorScheme(QObject* context) {
+void AskColorScheme(QObject* Context) {
   const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(ReadColorScheme());
-  auto* watcher = new QDBusPendingCallWatcher(call, context);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [context, watcher] {
-    Deliver(context, [watcher] {
+  auto* watcher = new QDBusPendingCallWatcher(call, Context);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, Context, [Context, watcher] {
+    Deliver(Context, [watcher] {
       const std::optional<uint> scheme = SchemeOf(watcher->reply());
       watcher->deleteLater();
       if (scheme) ShowInDesktopColorScheme(*scheme);
@@ -102,8 +102,8 @@ void ListenForColorScheme() {
 // by the application id: GNOME and KDE read these to pair an X11 window with its entry.
 class DesktopEntryNamer : public QObject {
  public:
-  DesktopEntryNamer(QObject* parent, xcb_connection_t* connection, const char* desktop_file_name)
-      : QObject(parent), connection_(connection), name_(desktop_file_name) {
+  DesktopEntryNamer(QObject* Parent, xcb_connection_t* Connection, const char* DesktopFileName)
+      : QObject(Parent), connection_(Connection), name_(DesktopFileName) {
     const char* names[] = {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE", "UTF8_STRING"};
     xcb_intern_atom_cookie_t cookies[3];
     for (int i = 0; i < 3; ++i)
@@ -118,19 +118,19 @@ class DesktopEntryNamer : public QObject {
 
  protected:
   // A widget's show event comes after its native window is made and before it maps.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow())
-      Name(static_cast<xcb_window_t>(static_cast<QWidget*>(watched)->winId()));
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Show && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->isWindow())
+      Name(static_cast<xcb_window_t>(static_cast<QWidget*>(Watched)->winId()));
     return false;
   }
 
  private:
-  void Name(xcb_window_t window) {
-    if (window == XCB_WINDOW_NONE || atoms_[2] == XCB_ATOM_NONE) return;
+  void Name(xcb_window_t Window) {
+    if (Window == XCB_WINDOW_NONE || atoms_[2] == XCB_ATOM_NONE) return;
     for (int i = 0; i < 2; ++i) {
       if (atoms_[i] == XCB_ATOM_NONE) continue;
-      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atoms_[i], atoms_[2], 8,
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, Window, atoms_[i], atoms_[2], 8,
                           static_cast<uint32_t>(name_.size()), name_.data());
     }
     xcb_flush(connection_);
@@ -146,7 +146,7 @@ class DesktopEntryNamer : public QObject {
 void FollowDesktopColorScheme() {
   // Connecting to the bus and asking take a millisecond or so, and the answer may take up to
   // the bound: both are done beside the making of the window, which takes longer.
-  platform_state->first_scheme_answer = std::async(std::launch::async, [] {
+  platform_state->FirstSchemeAnswer = std::async(std::launch::async, [] {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return std::optional<uint>();
     return SchemeOf(bus.call(ReadColorScheme(), QDBus::Block, kPortalWaitMs));
@@ -154,14 +154,14 @@ void FollowDesktopColorScheme() {
   // A program that ends before it shows a window waits for the question on its way out, before
   // the bus connection goes with the application.
   qAddPostRoutine([] {
-    if (platform_state->first_scheme_answer.valid()) platform_state->first_scheme_answer.wait();
+    if (platform_state->FirstSchemeAnswer.valid()) platform_state->FirstSchemeAnswer.wait();
   });
   // The answer is taken as the first window is shown, before it maps, so that it shows in the
   // preferred colours from its first frame.
   AtFirstWindowEvent(QEvent::Show, [] {
     // The window waits no longer than the bound, whatever the bus does: an answer that comes
     // later is had by the question asked once the window is up.
-    std::future<std::optional<uint>>& answer = platform_state->first_scheme_answer;
+    std::future<std::optional<uint>>& answer = platform_state->FirstSchemeAnswer;
     if (answer.wait_for(std::chrono::milliseconds(kPortalWaitMs)) == std::future_status::ready)
       if (const std::optional<uint> scheme = answer.get()) ShowInDesktopColorScheme(*scheme);
     // Changes are listened for once the window is up: subscribing takes round trips to the
@@ -177,7 +177,7 @@ bool UseDesktopBusesThatAnswer() {
   const bool x11 = display_platform.isEmpty() || display_platform.startsWith("xcb");
   const linuxsys::DesktopBuses buses = linuxsys::CheckDesktopBuses(
       kBusesBound, x11 || qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
-  if (buses.session == linuxsys::SessionBus::kSilent) {
+  if (buses.Session == linuxsys::SessionBus::Silent) {
     // An address that no transport has, so that the D-Bus library fails at once on it rather
     // than start a bus of its own, as it would without one. Screen readers are not reached then:
     // Qt 6.4 looks for the accessibility bus through the session bus, and where it is given the
@@ -188,7 +188,7 @@ bool UseDesktopBusesThatAnswer() {
         "not reached and the desktop's dark or light preference is not followed.");
     return false;
   }
-  if (buses.accessibility == linuxsys::AccessibilityBus::kSilent) {
+  if (buses.Accessibility == linuxsys::AccessibilityBus::Silent) {
     // Named this way, Qt's bridge asks neither the launcher nor the X server for the bus, and
     // its connection to this address fails at once; the bridge then stays off, as said above.
     qputenv("AT_SPI_BUS_ADDRESS", "disabled:");

@@ -39,7 +39,7 @@ QPalette DarkPalette() {
 // The light variant for a desktop whose own palette is dark: the style's own, light, colours.
 QPalette LightPalette() { return QApplication::style()->standardPalette(); }
 
-bool IsDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
+bool IsDark(const QPalette& Palette) { return Palette.color(QPalette::Window).lightness() < 128; }
 
 // Whether Qt took its theme from KDE's settings, as it decides: no other theme named, the
 // desktop KDE, a Plasma session of version 5 or later.
@@ -53,11 +53,11 @@ bool QtFollowsKde() {
 }
 
 // A colour of KDE's settings ("49,54,59"), the first of the configuration folders that has it.
-std::optional<QColor> KdeColor(const QList<QSettings*>& settings, const QString& key) {
-  for (QSettings* file : settings) {
-    const QStringList rgb = file->value(key).toStringList();
+std::optional<QColor> KdeColor(const QList<QSettings*>& Settings, const QString& Key) {
+  for (QSettings* file : Settings) {
+    const QStringList rgb = file->value(Key).toStringList();
     if (rgb.size() == 3) return QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt());
-    if (file->contains(key)) return std::nullopt;
+    if (file->contains(Key)) return std::nullopt;
   }
   return std::nullopt;
 }
@@ -77,8 +77,8 @@ QPalette KdePalette() {
   } else {
     palette.setBrush(QPalette::Button, *button);
     const struct {
-      QPalette::ColorRole role;
-      const char* key;
+      QPalette::ColorRole Role;
+      const char* Key;
     } roles[] = {
         {QPalette::Window, "Colors:Window/BackgroundNormal"},
         {QPalette::Text, "Colors:View/ForegroundNormal"},
@@ -120,9 +120,9 @@ QPalette KdePalette() {
 }  // namespace
 
 void ShowInDesktopColorScheme(uint Scheme) {
-  if (platform_state->own_palette_set) {
+  if (platform_state->OwnPaletteSet) {
     QApplication::setPalette(QPalette());  // back to Qt's own, to look at it
-    platform_state->own_palette_set = false;
+    platform_state->OwnPaletteSet = false;
   }
   // Qt reads KDE's colour scheme once, at start; other desktops' themes it keeps up to date.
   std::optional<QPalette> palette;
@@ -132,7 +132,7 @@ void ShowInDesktopColorScheme(uint Scheme) {
   if (Scheme == kPreferLight && desktop_dark) palette = LightPalette();
   if (palette) {
     QApplication::setPalette(*palette);
-    platform_state->own_palette_set = true;
+    platform_state->OwnPaletteSet = true;
   }
 }
 

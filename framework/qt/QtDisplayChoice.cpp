@@ -29,35 +29,35 @@ int LargestOutputScale() {
          int32_t) {},
       [](void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {},
       [](void*, wl_output*) {},
-      [](void* data, wl_output*, int32_t factor) {
-        int& scale = *static_cast<int*>(data);
-        scale = std::max(scale, static_cast<int>(factor));
+      [](void* Data, wl_output*, int32_t Factor) {
+        int& scale = *static_cast<int*>(Data);
+        scale = std::max(scale, static_cast<int>(Factor));
       },
       [](void*, wl_output*, const char*) {},
       [](void*, wl_output*, const char*) {},
   };
   struct Outputs {
-    const wl_output_listener* listener;
-    int* largest;
-    std::vector<wl_output*> bound;
+    const wl_output_listener* Listener;
+    int* Largest;
+    std::vector<wl_output*> Bound;
   } outputs{&output_listener, &largest, {}};
   const wl_registry_listener registry_listener = {
-      [](void* data, wl_registry* registry, uint32_t name, const char* interface,
-         uint32_t version) {
-        if (std::strcmp(interface, wl_output_interface.name) != 0 || version < 2) return;
-        auto& found = *static_cast<Outputs*>(data);
+      [](void* Data, wl_registry* Registry, uint32_t Name, const char* Interface,
+         uint32_t Version) {
+        if (std::strcmp(Interface, wl_output_interface.name) != 0 || Version < 2) return;
+        auto& found = *static_cast<Outputs*>(Data);
         auto* output =
-            static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
+            static_cast<wl_output*>(wl_registry_bind(Registry, Name, &wl_output_interface, 2));
         if (output == nullptr) return;
         // No exception may cross libwayland's C frames: an output that cannot be kept is let
         // go at once, and its scale goes unasked.
         try {
-          found.bound.push_back(output);
+          found.Bound.push_back(output);
         } catch (const std::bad_alloc&) {
           wl_output_destroy(output);
           return;
         }
-        wl_output_add_listener(output, found.listener, found.largest);
+        wl_output_add_listener(output, found.Listener, found.Largest);
       },
       [](void*, wl_registry*, uint32_t) {},
   };
@@ -68,7 +68,7 @@ int LargestOutputScale() {
   // Disconnecting frees the connection but not the proxies made on it, so they go first. The
   // outputs are bound at version 2, which has no release request: destroying them frees them
   // here alone, and the compositor lets go of its side as the connection closes.
-  for (wl_output* output : outputs.bound) wl_output_destroy(output);
+  for (wl_output* output : outputs.Bound) wl_output_destroy(output);
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
   return answered ? largest : 0;

@@ -16,14 +16,14 @@ namespace {
 // stops watching and runs the action through the gate, before the widget handles the event.
 class FirstWindowEvent : public QObject {
  public:
-  FirstWindowEvent(QObject* parent, QEvent::Type type, std::function<void()> action)
-      : QObject(parent), type_(type), action_(std::move(action)) {}
+  FirstWindowEvent(QObject* Parent, QEvent::Type Type, std::function<void()> Action)
+      : QObject(Parent), type_(Type), action_(std::move(Action)) {}
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
     // The action is taken before it runs: what it does may bring another such event here.
-    if (event->type() == type_ && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow() && action_) {
+    if (Event->type() == type_ && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->isWindow() && action_) {
       QCoreApplication::instance()->removeEventFilter(this);
       Deliver(QCoreApplication::instance(), std::exchange(action_, nullptr));
       deleteLater();

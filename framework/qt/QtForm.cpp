@@ -18,7 +18,7 @@ namespace {
 
 class FormWidget : public QWidget {
  public:
-  explicit FormWidget(TForm& form) : QWidget(nullptr, WindowFlags(form.BorderIcons)), form_(form) {}
+  explicit FormWidget(TForm& Form) : QWidget(nullptr, WindowFlags(Form.BorderIcons)), form_(Form) {}
 
   // Centres the window by its outer size once the window manager has put its frame around it;
   // before the first show the frame's size is not known.
@@ -52,27 +52,27 @@ class FormWidget : public QWidget {
   }
 
  protected:
-  void closeEvent(QCloseEvent* event) override {
+  void closeEvent(QCloseEvent* Event) override {
     // The form decides: closing hides it, and closing the main form ends the message loop.
-    event->ignore();
+    Event->ignore();
     Deliver(this, [this] { form_.Close(); });
   }
 
-  bool event(QEvent* event) override {
+  bool event(QEvent* Event) override {
     // A request for a context menu that the control it came to left alone comes up to here.
-    if (event->type() == QEvent::ContextMenu) {
-      auto* request = static_cast<QContextMenuEvent*>(event);
+    if (Event->type() == QEvent::ContextMenu) {
+      auto* request = static_cast<QContextMenuEvent*>(Event);
       const QWidget* source = request->reason() == QContextMenuEvent::Keyboard
                                   ? focusWidget()
                                   : childAt(request->pos());
       return OpenContextMenu(form_, this, source != nullptr ? source : this, request->globalPos());
     }
-    const bool handled = QWidget::event(event);
+    const bool handled = QWidget::event(Event);
     // A system colour of the form's follows the desktop's palette when that changes.
-    if (event->type() == QEvent::ApplicationPaletteChange) Deliver(this, [this] { ApplyColor(); });
+    if (Event->type() == QEvent::ApplicationPaletteChange) Deliver(this, [this] { ApplyColor(); });
     // The window manager's frame arrives after the first show, with the move that it makes:
     // centre again by the true outer size once it is known.
-    if (event->type() == QEvent::Move && !placed_by_frame_ && frameGeometry() != geometry()) {
+    if (Event->type() == QEvent::Move && !placed_by_frame_ && frameGeometry() != geometry()) {
       placed_by_frame_ = true;
       Place();
     }
@@ -80,8 +80,8 @@ class FormWidget : public QWidget {
   }
 
  private:
-  static Qt::WindowFlags WindowFlags(TBorderIcons icons) {
-    const appearance::FrameBoxes boxes = appearance::BoxesOf(icons);
+  static Qt::WindowFlags WindowFlags(TBorderIcons Icons) {
+    const appearance::FrameBoxes boxes = appearance::BoxesOf(Icons);
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (boxes.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (boxes.Minimize) flags |= Qt::WindowMinimizeButtonHint;
@@ -94,14 +94,14 @@ class FormWidget : public QWidget {
 };
 
 // The form's peer: it owns the top-level widget and gives it the form's properties.
-class FormWidgetPeer : public backend::FormPeer {
+class FormPeer : public backend::FormPeer {
  public:
-  explicit FormWidgetPeer(TForm& form) : form_(form), widget_(new FormWidget(form)) {
-    widget_->setObjectName(QString::fromStdString(form.Name));
+  explicit FormPeer(TForm& Form) : form_(Form), widget_(new FormWidget(Form)) {
+    widget_->setObjectName(QString::fromStdString(Form.Name));
     ExposeAs(widget_, QAccessible::Window);  // a frame, whose title a screen reader can read
     widget_->setAutoFillBackground(true);
   }
-  ~FormWidgetPeer() override { delete widget_.data(); }
+  ~FormPeer() override { delete widget_.data(); }
 
   void* Handle() const override { return widget_.data(); }
 
@@ -155,5 +155,5 @@ class FormWidgetPeer : public backend::FormPeer {
 }  // namespace qt
 
 std::unique_ptr<backend::FormPeer> backend::NewFormPeer(TForm& Form) {
-  return std::make_unique<qt::FormWidgetPeer>(Form);
+  return std::make_unique<qt::FormPeer>(Form);
 }

@@ -23,11 +23,11 @@ namespace qt {
 namespace {
 
 // Runs a delivery kept during a hold from the main loop, after the handler that held it.
-void Redeliver(PlatformState::Delivery delivery) {
-  QObject* context = delivery.context;
+void Redeliver(PlatformState::Delivery Kept) {
+  QObject* context = Kept.Context;
   if (context == nullptr) return;  // its widget went away meanwhile
   QMetaObject::invokeMethod(
-      context, [delivery = std::move(delivery)] { Deliver(delivery.context, delivery.action); },
+      context, [delivery = std::move(Kept)] { Deliver(delivery.Context, delivery.Action); },
       Qt::QueuedConnection);
 }
 
@@ -35,8 +35,8 @@ void Redeliver(PlatformState::Delivery delivery) {
 
 void Deliver(QObject* Context, std::function<void()> Action) {
   // Without a platform there is no hold, and no loop to run the action later from.
-  if (platform_state != nullptr && platform_state->holding) {
-    platform_state->held.push_back({Context, std::move(Action)});
+  if (platform_state != nullptr && platform_state->Holding) {
+    platform_state->Held.push_back({Context, std::move(Action)});
     return;
   }
   common::Guarded(Action);
@@ -46,7 +46,7 @@ void Deliver(QObject* Context, std::function<void()> Action) {
 
 void backend::HoldWhile(const std::function<void()>& Work) {
   // Without a platform (a tone played alone) there is no window to hold.
-  if (qt::platform_state == nullptr || qt::platform_state->holding) {
+  if (qt::platform_state == nullptr || qt::platform_state->Holding) {
     Work();
     return;
   }
@@ -68,11 +68,11 @@ void backend::HoldWhile(const std::function<void()>& Work) {
     return;
   }
   qt::PlatformState& state = *qt::platform_state;
-  state.holding = true;
+  state.Holding = true;
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   worker.join();
-  state.holding = false;
-  for (qt::PlatformState::Delivery& delivery : std::exchange(state.held, {}))
+  state.Holding = false;
+  for (qt::PlatformState::Delivery& delivery : std::exchange(state.Held, {}))
     qt::Redeliver(std::move(delivery));
   if (failure) std::rethrow_exception(failure);
 }

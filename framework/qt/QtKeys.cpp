@@ -14,16 +14,16 @@ namespace qt {
 namespace {
 
 // The key as TKeyEvent names it, or 0 for one the form does not see.
-char KeyOf(const QKeyEvent& event) {
-  const int key = event.key();
+char KeyOf(const QKeyEvent& Event) {
+  const int key = Event.key();
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
       key == Qt::Key_Space)
     return static_cast<char>(key);  // Qt's codes for these are their characters' own
   return 0;
 }
 
-TShiftState ShiftOf(const QKeyEvent& event) {
-  const Qt::KeyboardModifiers modifiers = event.modifiers();
+TShiftState ShiftOf(const QKeyEvent& Event) {
+  const Qt::KeyboardModifiers modifiers = Event.modifiers();
   TShiftState shift = 0;
   if (modifiers & Qt::ShiftModifier) shift |= ssShift;
   if (modifiers & Qt::AltModifier) shift |= ssAlt;
@@ -34,16 +34,16 @@ TShiftState ShiftOf(const QKeyEvent& event) {
 // Sits on the form's window, which receives each key before the widget with the focus does.
 class KeyWatcher : public QObject {
  public:
-  KeyWatcher(TForm& form, QWidget* form_widget) : QObject(form_widget), form_(form) {
+  KeyWatcher(TForm& Form, QWidget* FormWidget) : QObject(FormWidget), form_(Form) {
     setObjectName(kName);
   }
   // Found by name: without a meta-object of its own, findChild would take any QObject for it.
   static constexpr char kName[] = "key preview";
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-    const auto& key_event = static_cast<const QKeyEvent&>(*event);
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress) return QObject::eventFilter(Watched, Event);
+    const auto& key_event = static_cast<const QKeyEvent&>(*Event);
     auto* form_widget = static_cast<QWidget*>(parent());
     if (key_event.key() == Qt::Key_F10 && key_event.modifiers() == Qt::ShiftModifier) {
       const QWidget* focused = form_widget->focusWidget();

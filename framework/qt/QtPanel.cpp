@@ -17,8 +17,8 @@ QRect ToQRect(const appearance::Rect& Area) {
   return {Area.Left, Area.Top, Area.Right - Area.Left, Area.Bottom - Area.Top};
 }
 
-Qt::Alignment HorizontalAlignment(TAlignment alignment) {
-  switch (alignment) {
+Qt::Alignment HorizontalAlignment(TAlignment Alignment) {
+  switch (Alignment) {
     case taLeftJustify:
       return Qt::AlignLeft;
     case taRightJustify:
@@ -30,23 +30,23 @@ Qt::Alignment HorizontalAlignment(TAlignment alignment) {
 }
 
 // A resolved colour in the framework's RGB form, for the contrast rule.
-TColor ToRgb(const QColor& color) {
-  return static_cast<TColor>(color.red()) | static_cast<TColor>(color.green()) << 8 |
-         static_cast<TColor>(color.blue()) << 16;
+TColor ToRgb(const QColor& Color) {
+  return static_cast<TColor>(Color.red()) | static_cast<TColor>(Color.green()) << 8 |
+         static_cast<TColor>(Color.blue()) << 16;
 }
 
 // The caption's colour: the font's, unless it is hard to read on the panel's own face, as a
 // dark theme's light window text is on a display the form makes white.
-QColor CaptionColor(const TPanel& panel) {
-  return ToQColor(contrast::ReadableText(ToRgb(ToQColor(panel.EffectiveFont().Color)),
-                                         ToRgb(ToQColor(panel.EffectiveColor()))));
+QColor CaptionColor(const TPanel& Panel) {
+  return ToQColor(contrast::ReadableText(ToRgb(ToQColor(Panel.EffectiveFont().Color)),
+                                         ToRgb(ToQColor(Panel.EffectiveColor()))));
 }
 
 // A QLabel underneath, so that screen readers read the panel's caption; the drawing is all our
 // own.
 class PanelWidget : public QLabel {
  public:
-  PanelWidget(QWidget* parent, const TPanel& panel) : QLabel(parent), panel_(panel) {
+  PanelWidget(QWidget* Parent, const TPanel& Control) : QLabel(Parent), panel_(Control) {
     setFocusPolicy(Qt::NoFocus);
     setTextFormat(Qt::PlainText);
   }
@@ -79,12 +79,12 @@ class PanelWidget : public QLabel {
 // readers each caption that Announcement.h calls news.
 class PanelPeer : public ChildPeer<PanelWidget> {
  public:
-  PanelPeer(TPanel& panel, PanelWidget* widget)
-      : ChildPeer(panel, widget),
-        panel_(panel),
-        label_(widget),
-        announcer_(NewAnnouncer(ParentWidget(panel))) {
-    ExposeAs(widget, QAccessible::StatusBar);  // what a screen reader's status-bar command reads
+  PanelPeer(TPanel& Panel, PanelWidget* Widget)
+      : ChildPeer(Panel, Widget),
+        panel_(Panel),
+        label_(Widget),
+        announcer_(NewAnnouncer(ParentWidget(Panel))) {
+    ExposeAs(Widget, QAccessible::StatusBar);  // what a screen reader's status-bar command reads
   }
   ~PanelPeer() override { delete announcer_.data(); }
 

@@ -27,8 +27,8 @@ PlatformState* platform_state = nullptr;
 namespace {
 
 // A message of Qt's as part of a line: its line breaks and final full stop dropped.
-QString Clause(const QString& text) {
-  QString clause = text.simplified();
+QString Clause(const QString& Text) {
+  QString clause = Text.simplified();
   if (clause.endsWith(u'.')) clause.chop(1);
   return clause;
 }
@@ -37,10 +37,10 @@ QString Clause(const QString& text) {
 bool NoDisplayToConnectTo() {
   int plugins_failed = 0;
   bool display_missing = false;
-  for (const PlatformState::StartupMessage& message : platform_state->startup_messages) {
-    if (message.category == "qt.qpa.plugin") ++plugins_failed;
-    if (message.category == "qt.qpa.xcb" &&
-        message.text.startsWith(u"could not connect to display"))
+  for (const PlatformState::StartupMessage& message : platform_state->StartupLines) {
+    if (message.Category == "qt.qpa.plugin") ++plugins_failed;
+    if (message.Category == "qt.qpa.xcb" &&
+        message.Text.startsWith(u"could not connect to display"))
       display_missing = true;
   }
   return display_missing && plugins_failed == 1;
@@ -50,20 +50,20 @@ bool NoDisplayToConnectTo() {
 // Qt would abort after it. Say why, in one sentence for a plain missing display, else in one
 // line of Qt's words (what failed, then which plugins there are), and leave with an error code
 // instead.
-void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type != QtFatalMsg) {
-    platform_state->startup_messages.push_back(
-        {context.category != nullptr ? context.category : "", text});
+void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (Type != QtFatalMsg) {
+    platform_state->StartupLines.push_back(
+        {Context.category != nullptr ? Context.category : "", Text});
     return;
   }
   if (NoDisplayToConnectTo()) {
     backend::ReportError("no display could be opened; start it from a graphical session.");
     std::_Exit(1);
   }
-  const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+  const QStringList lines = Text.split(u'\n', Qt::SkipEmptyParts);
   QStringList reasons;
-  for (const PlatformState::StartupMessage& message : platform_state->startup_messages)
-    reasons << Clause(message.text);
+  for (const PlatformState::StartupMessage& message : platform_state->StartupLines)
+    reasons << Clause(message.Text);
   reasons.removeAll(QString());
   if (reasons.isEmpty()) reasons << Clause(lines.value(0));
   // Qt ends with the platform plugins there are to choose from, the line's last clause.
@@ -77,17 +77,17 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 // has failed, any message stands for the loss: the plugin's own "The X11 connection broke", and
 // whatever the GUI thread warns about when it meets the failed connection first (an icon
 // "exceeding" a request length of 0). The Wayland plugin is known by its words.
-bool DisplayLost(const QString& text) {
-  xcb_connection_t* connection = platform_state->x_connection.load();
+bool DisplayLost(const QString& Text) {
+  xcb_connection_t* connection = platform_state->XConnection.load();
   if (connection != nullptr) return xcb_connection_has_error(connection) != 0;
-  return text.startsWith(u"The Wayland connection broke");
+  return Text.startsWith(u"The Wayland connection broke");
 }
 
 // Once running, the X11 and Wayland plugins report a lost display in a warning, then Qt or Xlib
 // prints more and calls exit(). End here instead, with one line and without running exit
 // handlers under the windows that are still up.
-void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (DisplayLost(text)) {
+void RunningMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (DisplayLost(Text)) {
     // The plugins' threads may each see the loss: the first says so and ends the process, and
     // any other waits here for that end, never unlocked, so that the line is said once.
     static std::mutex ending;
@@ -95,7 +95,7 @@ void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QS
     backend::ReportError("the connection to the display was lost; the program ends.");
     std::_Exit(1);
   }
-  platform_state->chained_handler(type, context, text);
+  platform_state->ChainedHandler(Type, Context, Text);
 }
 
 // In a Wayland session that also has an X server (XWayland, which GNOME and KDE start), runs
@@ -145,15 +145,15 @@ void backend::InitializePlatform() {
     throw EPlatformError("the platform is already initialised; finalise it first.");
   qt::platform_state = new qt::PlatformState;
   qt::PlatformState& state = *qt::platform_state;
-  state.chained_handler = qInstallMessageHandler(qt::StartupMessages);
+  state.ChainedHandler = qInstallMessageHandler(qt::StartupMessages);
   const bool session_bus = qt::SettleEnvironment();  // before any other thread
   qt::PreloadFonts();
-  state.application = std::make_unique<QApplication>(state.argc, state.argv);
+  state.Application = std::make_unique<QApplication>(state.Argc, state.Argv);
   qt::InstallAccessibility();
-  if (const auto* x11 = state.application->nativeInterface<QNativeInterface::QX11Application>())
-    state.x_connection = x11->connection();
+  if (const auto* x11 = state.Application->nativeInterface<QNativeInterface::QX11Application>())
+    state.XConnection = x11->connection();
   qInstallMessageHandler(qt::RunningMessages);
-  state.startup_messages = {};
+  state.StartupLines = {};
   // The framework ends the loop when the main form closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setDesktopFileName(QString::fromUtf8(identity::kApplicationId));
@@ -172,14 +172,14 @@ void backend::FinalizePlatform() {
   // Also after an InitializePlatform that failed half-way, as RunProgram calls it then too.
   if (qt::platform_state == nullptr) return;
   qt::PlatformState& state = *qt::platform_state;
-  state.x_connection = nullptr;  // the application closes it
-  qt::AwaitFontconfig();         // a program that ends before it draws leaves it loading
+  state.XConnection = nullptr;  // the application closes it
+  qt::AwaitFontconfig();        // a program that ends before it draws leaves it loading
   // What goes with the application (its post routines, the filters it owns) still finds the
   // rest of the state.
-  state.application.reset();
+  state.Application.reset();
   // Qt's handler as it was before InitializePlatform: a next InitializePlatform in the same
   // process chains to it, not to ours.
-  qInstallMessageHandler(state.chained_handler);
+  qInstallMessageHandler(state.ChainedHandler);
   delete qt::platform_state;
   qt::platform_state = nullptr;
 }

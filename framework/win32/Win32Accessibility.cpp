@@ -33,8 +33,10 @@ constexpr GUID kNameProperty = {
 constexpr GUID kRoleProperty = {
     0xcb905ff2, 0x7bd1, 0x4c05, {0xb3, 0xc8, 0xe6, 0xc2, 0x41, 0x36, 0x4d, 0x70}};
 
+}  // namespace
+
 // oleacc's property services, made at the first announcement on the window thread and kept
-// for the process's life; none where COM or the services are not to be had. COM comes from the
+// until the session ends; none where COM or the services are not to be had. COM comes from the
 // system's ole32 at that moment rather than as an import: loading it with the program, and the
 // libraries it brings, would delay every start for a service needed only once the display
 // changes.
@@ -70,14 +72,15 @@ class PropertyServices {
   IAccPropServices* services_ = nullptr;
 };
 
-// The services once made, or null; made here only when Make says so.
+void PropertyServicesRelease::operator()(PropertyServices* Services) const { delete Services; }
+
+namespace {
+
+// The services once made, or null; made here only when Make says so, and only once a session.
 IAccPropServices* Services(bool Make) {
-  static PropertyServices* services = nullptr;
-  if (services == nullptr && Make) {
-    static PropertyServices made;
-    services = &made;
-  }
-  return services != nullptr ? services->Get() : nullptr;
+  Platform& state = CurrentPlatform();
+  if (state.Services == nullptr && Make) state.Services.reset(new PropertyServices);
+  return state.Services != nullptr ? state.Services->Get() : nullptr;
 }
 
 VARIANT Int32(LONG Value) {
@@ -91,10 +94,7 @@ VARIANT Int32(LONG Value) {
 constexpr DWORD kClient = static_cast<DWORD>(OBJID_CLIENT);
 
 // The name each marked window was given, as asked for: marks come off only where they were put.
-std::map<HWND, std::wstring>& MarkedNames() {
-  static std::map<HWND, std::wstring> names;
-  return names;
-}
+std::map<HWND, std::wstring>& MarkedNames() { return CurrentPlatform().MarkedNames; }
 
 }  // namespace
 
@@ -121,7 +121,8 @@ void NameLiveRegion(HWND Window, const std::wstring& Text) {
 }
 
 void UnmarkLiveRegion(HWND Window) {
-  if (MarkedNames().erase(Window) == 0) return;
+  // Outside a session no window is marked.
+  if (LivePlatform() == nullptr || MarkedNames().erase(Window) == 0) return;
   const MSAAPROPID marks[] = {kLiveSettingProperty, kRoleProperty, kNameProperty};
   Services(false)->ClearHwndProps(Window, kClient, CHILDID_SELF, marks, 3);
 }

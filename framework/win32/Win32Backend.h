@@ -67,6 +67,16 @@
 //    Win32StdlibReplacements.cpp, the executable's own versions of functions of the C++
 //    standard library; Win32SystemMenu.cpp, the form's items in the system menu.
 //
+// State: what the back end keeps from one call to the next is one win32::Platform, the only
+// one while a session lives: backend::InitializePlatform makes it whole (and refuses while one
+// lives), backend::FinalizePlatform destroys it whole, so a session after it starts afresh. What
+// lasts the process instead, and why: the mark of a running copy (Win32Running.cpp), and the
+// system's own functions looked up once (Win32Dpi.cpp), which are the same in every session.
+// Each peer keeps its own window, font and icons.
+//
+// Names: a concern's peer is named for it, as in every back end (FormPeer, ButtonPeer,
+// PanelPeer); its window procedure is the class's (FormWindowProc, PanelWindowProc).
+//
 // Window procedures reach the peer through GWLP_USERDATA, set at WM_NCCREATE and cleared
 // before the window is destroyed. Every call from a window procedure into framework code goes
 // through Deliver (and so through common::Guarded), but painting and erasing: they only read
@@ -77,8 +87,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Backend.h"
 #include "Framework.h"
@@ -88,6 +101,55 @@ namespace win32 {
 
 inline constexpr wchar_t kFormClass[] = L"TForm";
 inline constexpr wchar_t kPanelClass[] = L"TPanel";
+
+// An entry into framework code that the hold keeps (Win32Hold.cpp): the window it came to, what
+// it runs, and whether it waits for the input made before it.
+struct Delivery {
+  HWND Context;
+  std::function<void()> Action;
+  bool AfterInput;
+};
+
+// oleacc's property services (Win32Accessibility.cpp), and what frees them.
+class PropertyServices;
+struct PropertyServicesRelease {
+  void operator()(PropertyServices* Services) const;
+};
+
+// Everything the back end keeps from one call to the next, in one place: made by
+// backend::InitializePlatform and destroyed whole by backend::FinalizePlatform, so that an
+// InitializePlatform after it starts afresh, as the first one did.
+struct Platform {
+  Platform() = default;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+  // Gives back to Windows what the members hold: the clipboard's window and the window classes.
+  ~Platform();
+
+  // The window classes (Win32Platform.cpp); 0 for one not registered.
+  ATOM FormClass = 0;
+  ATOM PanelClass = 0;
+  // The hold (Win32Hold.cpp): whether it lasts, what it keeps, and what it sent back to the
+  // windows afterwards, by the serial number their message carries (a timer's is never 0).
+  bool Holding = false;
+  std::vector<Delivery> Held;
+  std::map<WPARAM, Delivery> Released;
+  WPARAM NextSerial = 1;
+  // The push buttons by control ID, which WM_COMMAND names the clicked one by (Win32Button.cpp).
+  std::map<int, TButton*> Buttons;
+  // Screen readers' annotations (Win32Accessibility.cpp): the services, once the first
+  // announcement has asked for them, and the name each marked window was given.
+  std::unique_ptr<PropertyServices, PropertyServicesRelease> Services;
+  std::map<HWND, std::wstring> MarkedNames;
+  // The clipboard's owner, a message-only window made at the first copy (Win32Clipboard.cpp).
+  HWND ClipboardOwner = nullptr;
+};
+
+// The back end's state while a session lives, from InitializePlatform to FinalizePlatform, or
+// null outside one.
+Platform* LivePlatform();
+// The same where the caller needs a session: throws EPlatformError outside one.
+Platform& CurrentPlatform();
 
 LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
@@ -166,25 +228,25 @@ TPeer* PeerOf(HWND Window, UINT Message, LPARAM LParam) {
 template <class TPeer>
 LRESULT Dispatch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) noexcept {
   struct Handling {
-    HWND window;
-    UINT message;
-    WPARAM wparam;
-    LPARAM lparam;
-    LRESULT result;
+    HWND Window;
+    UINT Message;
+    WPARAM WParam;
+    LPARAM LParam;
+    LRESULT Result;
   } handling{Window, Message, WParam, LParam, 0};
   // One pointer captured, which std::function keeps without allocating.
   common::Guarded([&handling] {
-    if (handling.message == kDeliveryMessage) {
-      RunDelivery(handling.wparam);
+    if (handling.Message == kDeliveryMessage) {
+      RunDelivery(handling.WParam);
       return;
     }
-    TPeer* peer = PeerOf<TPeer>(handling.window, handling.message, handling.lparam);
-    handling.result =
+    TPeer* peer = PeerOf<TPeer>(handling.Window, handling.Message, handling.LParam);
+    handling.Result =
         peer == nullptr
-            ? DefWindowProcW(handling.window, handling.message, handling.wparam, handling.lparam)
-            : peer->HandleMessage(handling.message, handling.wparam, handling.lparam);
+            ? DefWindowProcW(handling.Window, handling.Message, handling.WParam, handling.LParam)
+            : peer->HandleMessage(handling.Message, handling.WParam, handling.LParam);
   });
-  return handling.result;
+  return handling.Result;
 }
 
 // A native window owned by a peer: destroyed with it, after its procedure has let go of it.

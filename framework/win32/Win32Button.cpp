@@ -7,30 +7,29 @@
 namespace win32 {
 namespace {
 
-// The push buttons by control ID, which WM_COMMAND names the clicked one by. IDs start above
-// IDOK and IDCANCEL, which the dialog keyboard handling sends for Enter and Esc, so that neither
-// is taken for one of our buttons; a freed ID is given out again, so they stay in the 16 bits
-// WM_COMMAND carries.
+// The push buttons' control IDs start above IDOK and IDCANCEL, which the dialog keyboard
+// handling sends for Enter and Esc, so that neither is taken for one of our buttons; a freed ID
+// is given out again, so they stay in the 16 bits WM_COMMAND carries.
 constexpr int kFirstButtonId = 100;
 
-std::map<int, TButton*>& ButtonIds() {
-  static std::map<int, TButton*> ids;
-  return ids;
-}
-
 int NewButtonId(TButton& Button) {
+  std::map<int, TButton*>& buttons = CurrentPlatform().Buttons;
   int id = kFirstButtonId;
-  for (const auto& entry : ButtonIds()) {
+  for (const auto& entry : buttons) {
     if (entry.first != id) break;
     ++id;
   }
-  ButtonIds().emplace(id, &Button);
+  buttons.emplace(id, &Button);
   return id;
 }
 
-class ButtonWindow : public backend::ControlPeer {
+void ForgetButtonId(int Id) {
+  if (Platform* state = LivePlatform()) state->Buttons.erase(Id);
+}
+
+class ButtonPeer : public backend::ControlPeer {
  public:
-  explicit ButtonWindow(TButton& Button) : button_(Button), id_(NewButtonId(Button)) {
+  explicit ButtonPeer(TButton& Button) : button_(Button), id_(NewButtonId(Button)) {
     SetLastError(0);
     window_.Attach(CreateWindowExW(
         0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
@@ -38,11 +37,11 @@ class ButtonWindow : public backend::ControlPeer {
         GetModuleHandleW(nullptr), nullptr));
     if (window_.Get() == nullptr) {
       const DWORD error = GetLastError();
-      ButtonIds().erase(id_);
+      ForgetButtonId(id_);
       throw EPlatformError(windows::WithSystemReason("A button could not be created.", error));
     }
   }
-  ~ButtonWindow() override { ButtonIds().erase(id_); }
+  ~ButtonPeer() override { ForgetButtonId(id_); }
 
   void* Handle() const override { return window_.Get(); }
 
@@ -60,12 +59,13 @@ class ButtonWindow : public backend::ControlPeer {
 }  // namespace
 
 TButton* ButtonWithId(int Id) {
-  const auto found = ButtonIds().find(Id);
-  return found != ButtonIds().end() ? found->second : nullptr;
+  const std::map<int, TButton*>& buttons = CurrentPlatform().Buttons;
+  const auto found = buttons.find(Id);
+  return found != buttons.end() ? found->second : nullptr;
 }
 
 }  // namespace win32
 
 std::unique_ptr<backend::ControlPeer> backend::NewButtonPeer(TButton& Button) {
-  return std::make_unique<win32::ButtonWindow>(Button);
+  return std::make_unique<win32::ButtonPeer>(Button);
 }

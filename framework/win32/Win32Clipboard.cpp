@@ -9,11 +9,16 @@ namespace {
 
 // The clipboard's owner: EmptyClipboard gives the clipboard to the window that opened it, and
 // SetClipboardData fails without one. A message-only window, never shown; it goes with the
-// process, and what it put on the clipboard stays there.
+// session, and what it put on the clipboard stays there (CF_UNICODETEXT is given as data, not
+// rendered by its owner on request).
+// None outside a session.
 HWND ClipboardOwner() {
-  static const HWND owner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE,
+  Platform* state = LivePlatform();
+  if (state == nullptr) return nullptr;
+  if (state->ClipboardOwner == nullptr)
+    state->ClipboardOwner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE,
                                             nullptr, GetModuleHandleW(nullptr), nullptr);
-  return owner;
+  return state->ClipboardOwner;
 }
 
 // The text in memory the clipboard can take, or null.

@@ -31,9 +31,9 @@ void KeepOnTop(HWND Window, bool OnTop) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-class FormWindow : public backend::FormPeer {
+class FormPeer : public backend::FormPeer {
  public:
-  explicit FormWindow(TForm& Form) : form_(Form) {
+  explicit FormPeer(TForm& Form) : form_(Form) {
     // Unowned and top-level: the form itself carries the taskbar button, its caption and icon.
     window_.Create(kFormExStyle, kFormClass, FormStyle(Form), nullptr, this,
                    "The program's window could not be created.");
@@ -42,7 +42,7 @@ class FormWindow : public backend::FormPeer {
     SetLayoutDpi(window_.Get(), MonitorDpi(window_.Get()));
     icons_.Apply(window_.Get(), LayoutDpi(window_.Get()));
   }
-  ~FormWindow() override { ClearLayoutDpi(window_.Get()); }
+  ~FormPeer() override { ClearLayoutDpi(window_.Get()); }
 
   void Attach(HWND Window) { window_.Attach(Window); }
   void* Handle() const override { return window_.Get(); }
@@ -146,7 +146,7 @@ class FormWindow : public backend::FormPeer {
   bool placed_ = false;
 };
 
-LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
+LRESULT FormPeer::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
   HWND window = window_.Get();
   if (system_menu_.HandleMessage(window, form_, Message, WParam, LParam)) return 0;
   switch (Message) {
@@ -225,11 +225,11 @@ LRESULT FormWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
 }  // namespace
 
 LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-  return Dispatch<FormWindow>(Window, Message, WParam, LParam);
+  return Dispatch<FormPeer>(Window, Message, WParam, LParam);
 }
 
 }  // namespace win32
 
 std::unique_ptr<backend::FormPeer> backend::NewFormPeer(TForm& Form) {
-  return std::make_unique<win32::FormWindow>(Form);
+  return std::make_unique<win32::FormPeer>(Form);
 }

@@ -14,27 +14,12 @@
 // only once no input waits: after the clicks and keys made before it.
 #include <atomic>
 #include <exception>
-#include <map>
 #include <utility>
-#include <vector>
 
 #include "Win32Backend.h"
 
 namespace win32 {
 namespace {
-
-struct Delivery {
-  HWND context;
-  std::function<void()> action;
-  bool after_input;
-};
-
-bool holding = false;
-std::vector<Delivery> held;
-// Kept deliveries sent back after the hold, by the serial number their message carries. A
-// timer's number is never 0.
-std::map<WPARAM, Delivery> released;
-WPARAM next_serial = 1;
 
 // Everything but user input: sent and posted messages (timers among them) and painting.
 constexpr UINT kAllButInput = QS_SENDMESSAGE | QS_POSTMESSAGE | QS_TIMER | QS_HOTKEY | QS_PAINT;
@@ -85,43 +70,44 @@ void CALLBACK RunTimedDelivery(HWND Window, UINT /*Message*/, UINT_PTR Serial, D
 
 // Sends the deliveries kept during the hold back to their windows, in order: posted, or by a
 // timer where they are to come after the input that waits.
-void Release() {
-  for (Delivery& delivery : std::exchange(held, {})) {
-    const WPARAM serial = next_serial++;
-    const HWND context = delivery.context;
-    const bool after_input = delivery.after_input;
-    released.emplace(serial, std::move(delivery));
+void Release(Platform& State) {
+  for (Delivery& delivery : std::exchange(State.Held, {})) {
+    const WPARAM serial = State.NextSerial++;
+    const HWND context = delivery.Context;
+    const bool after_input = delivery.AfterInput;
+    State.Released.emplace(serial, std::move(delivery));
     const bool sent = after_input
                           ? SetTimer(context, serial, USER_TIMER_MINIMUM, RunTimedDelivery) != 0
                           : PostMessageW(context, kDeliveryMessage, serial, 0) != FALSE;
-    if (!sent) released.erase(serial);
+    if (!sent) State.Released.erase(serial);
   }
 }
 
 // Runs the delivery at once, or keeps it while the program is held.
 void Pass(Delivery Kept) {
-  if (holding) {
-    held.push_back(std::move(Kept));
+  Platform& state = CurrentPlatform();
+  if (state.Holding) {
+    state.Held.push_back(std::move(Kept));
     return;
   }
-  common::Guarded(Kept.action);
+  common::Guarded(Kept.Action);
 }
 
 // The work, what it threw, and whether it has ended, for its thread.
 struct Job {
-  const std::function<void()>& work;
-  std::exception_ptr failure;
-  std::atomic<bool> ended{false};
+  const std::function<void()>& Work;
+  std::exception_ptr Failure;
+  std::atomic<bool> Ended{false};
 };
 
 DWORD WINAPI RunJob(void* Parameter) {
   Job& job = *static_cast<Job*>(Parameter);
   try {
-    job.work();
+    job.Work();
   } catch (...) {
-    job.failure = std::current_exception();
+    job.Failure = std::current_exception();
   }
-  job.ended = true;
+  job.Ended = true;
   return 0;
 }
 
@@ -136,23 +122,29 @@ void DeliverAfterInput(HWND Context, std::function<void()> Action) {
 }
 
 void RunDelivery(WPARAM Serial) {
-  const auto found = released.find(Serial);
-  if (found == released.end()) return;
+  Platform* state = LivePlatform();
+  if (state == nullptr) return;
+  const auto found = state->Released.find(Serial);
+  if (found == state->Released.end()) return;
   Delivery delivery = std::move(found->second);
-  released.erase(found);
+  state->Released.erase(found);
   // Through the gate again: it may come while the next hold lasts.
   Pass(std::move(delivery));
 }
 
 void ForgetDeliveries(HWND Context) {
-  std::erase_if(held, [Context](const Delivery& delivery) { return delivery.context == Context; });
-  std::erase_if(released, [Context](const auto& entry) { return entry.second.context == Context; });
+  Platform* state = LivePlatform();
+  if (state == nullptr) return;  // nothing is kept outside a session
+  std::erase_if(state->Held, [Context](const Delivery& Kept) { return Kept.Context == Context; });
+  std::erase_if(state->Released,
+                [Context](const auto& Entry) { return Entry.second.Context == Context; });
 }
 
 }  // namespace win32
 
 void backend::HoldWhile(const std::function<void()>& Work) {
-  if (win32::holding) {
+  win32::Platform& state = win32::CurrentPlatform();
+  if (state.Holding) {
     Work();
     return;
   }
@@ -162,11 +154,11 @@ void backend::HoldWhile(const std::function<void()>& Work) {
     Work();  // no thread to be had: the work holds the window as a plain call
     return;
   }
-  win32::holding = true;
-  win32::HandleAllButInputUntilEnded(thread, job.ended);
+  state.Holding = true;
+  win32::HandleAllButInputUntilEnded(thread, job.Ended);
   WaitForSingleObject(thread, INFINITE);  // the work has ended: the thread is returning
   CloseHandle(thread);
-  win32::holding = false;
-  win32::Release();
-  if (job.failure) std::rethrow_exception(job.failure);
+  state.Holding = false;
+  win32::Release(state);
+  if (job.Failure) std::rethrow_exception(job.Failure);
 }

@@ -13,15 +13,15 @@ FormIcons::~FormIcons() {
 
 void FormIcons::Apply(HWND Window, int Dpi) {
   const struct {
-    WPARAM kind;
-    int width, height;
+    WPARAM Kind;
+    int Width, Height;
   } kinds[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
   for (size_t i = 0; i < std::size(kinds); ++i) {
     auto* icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                                               MetricForDpi(kinds[i].width, Dpi),
-                                               MetricForDpi(kinds[i].height, Dpi), 0));
+                                               MetricForDpi(kinds[i].Width, Dpi),
+                                               MetricForDpi(kinds[i].Height, Dpi), 0));
     if (icon == nullptr) continue;  // the one the window has stays
-    SendMessageW(Window, WM_SETICON, kinds[i].kind, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(Window, WM_SETICON, kinds[i].Kind, reinterpret_cast<LPARAM>(icon));
     if (icons_[i] != nullptr) DestroyIcon(icons_[i]);
     icons_[i] = icon;
   }

@@ -30,14 +30,14 @@ UINT AlignmentFlag(TAlignment Alignment) {
   return DT_CENTER;
 }
 
-class PanelWindow : public backend::ControlPeer {
+class PanelPeer : public backend::ControlPeer {
  public:
-  explicit PanelWindow(TPanel& Panel) : panel_(Panel) {
+  explicit PanelPeer(TPanel& Panel) : panel_(Panel) {
     // No WS_TABSTOP: the panel takes no focus.
     window_.Create(0, kPanelClass, WS_CHILD | WS_VISIBLE, ParentWindow(Panel), this,
                    "A panel could not be created.");
   }
-  ~PanelWindow() override { UnmarkLiveRegion(window_.Get()); }
+  ~PanelPeer() override { UnmarkLiveRegion(window_.Get()); }
 
   void Attach(HWND Window) { window_.Attach(Window); }
   void* Handle() const override { return window_.Get(); }
@@ -105,11 +105,11 @@ class PanelWindow : public backend::ControlPeer {
 }  // namespace
 
 LRESULT CALLBACK PanelWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-  return Dispatch<PanelWindow>(Window, Message, WParam, LParam);
+  return Dispatch<PanelPeer>(Window, Message, WParam, LParam);
 }
 
 }  // namespace win32
 
 std::unique_ptr<backend::ControlPeer> backend::NewPanelPeer(TPanel& Panel) {
-  return std::make_unique<win32::PanelWindow>(Panel);
+  return std::make_unique<win32::PanelPeer>(Panel);
 }

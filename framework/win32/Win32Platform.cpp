@@ -4,6 +4,9 @@
 
 #include <commctrl.h>
 
+#include <memory>
+#include <utility>
+
 #include "Scaling.h"
 #include "SystemError.h"
 #include "Win32Dpi.h"
@@ -79,22 +82,43 @@ void SyncChild(HWND Window, const TControl& Control, NativeFont& Font) {
 
 namespace {
 
-ATOM form_class = 0;
-ATOM panel_class = 0;
+// The one home of the back end's state: empty outside a session.
+std::unique_ptr<Platform> live_platform;
 
 }  // namespace
+
+Platform* LivePlatform() { return live_platform.get(); }
+
+Platform& CurrentPlatform() {
+  if (live_platform == nullptr)
+    throw EPlatformError("The window system was used outside the program's session with it.");
+  return *live_platform;
+}
+
+Platform::~Platform() {
+  if (ClipboardOwner != nullptr) DestroyWindow(ClipboardOwner);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (FormClass != 0) UnregisterClassW(kFormClass, instance);
+  if (PanelClass != 0) UnregisterClassW(kPanelClass, instance);
+}
 
 }  // namespace win32
 
 namespace backend {
 
 void InitializePlatform() {
+  // A second session would share the window classes and the hold with the first one.
+  if (win32::live_platform != nullptr)
+    throw EPlatformError("The window system was set up a second time while it was in use.");
   win32::MarkRunning();
   // Buttons drawn by version 6 of the common controls, in the system's visual style; the
   // manifest asks for that version, this loads it.
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
+  // Made whole before it is live: where a class cannot be registered, the one that was goes
+  // with it.
+  auto platform = std::make_unique<win32::Platform>();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW form{};
   form.cbSize = sizeof(form);
@@ -102,8 +126,8 @@ void InitializePlatform() {
   form.hInstance = instance;
   form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   form.lpszClassName = win32::kFormClass;
-  win32::form_class = RegisterClassExW(&form);
-  DWORD error = win32::form_class == 0 ? GetLastError() : 0;
+  platform->FormClass = RegisterClassExW(&form);
+  DWORD error = platform->FormClass == 0 ? GetLastError() : 0;
 
   WNDCLASSEXW panel{};
   panel.cbSize = sizeof(panel);
@@ -112,20 +136,22 @@ void InitializePlatform() {
   panel.hInstance = instance;
   panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   panel.lpszClassName = win32::kPanelClass;
-  win32::panel_class = RegisterClassExW(&panel);
-  if (win32::panel_class == 0 && error == 0) error = GetLastError();
+  platform->PanelClass = RegisterClassExW(&panel);
+  if (platform->PanelClass == 0 && error == 0) error = GetLastError();
 
-  if (win32::form_class == 0 || win32::panel_class == 0)
+  if (platform->FormClass == 0 || platform->PanelClass == 0)
     throw EPlatformError(windows::WithSystemReason(
         "The program's window classes could not be registered with Windows.", error));
+  win32::live_platform = std::move(platform);
 }
 
 void RunMessageLoop() {
+  const ATOM form_class = win32::CurrentPlatform().FormClass;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     // Tab, Enter and the like work in our forms as they do in a dialog box.
     HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    const bool in_form = root != nullptr && GetClassLongW(root, GCW_ATOM) == win32::form_class;
+    const bool in_form = root != nullptr && GetClassLongW(root, GCW_ATOM) == form_class;
     // The form sees its keys first, and may keep one from its control.
     if (in_form && win32::PreviewKey(root, message)) continue;
     if (in_form && IsDialogMessageW(root, &message)) continue;
@@ -136,12 +162,7 @@ void RunMessageLoop() {
 
 void QuitMessageLoop() { PostQuitMessage(0); }
 
-void FinalizePlatform() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (win32::form_class != 0) UnregisterClassW(win32::kFormClass, instance);
-  if (win32::panel_class != 0) UnregisterClassW(win32::kPanelClass, instance);
-  win32::form_class = win32::panel_class = 0;
-}
+void FinalizePlatform() { win32::live_platform.reset(); }
 
 void ReportError(const std::string& Message) {
   // Where the output goes somewhere (a test run, a redirection), write there: a message box
@@ -172,11 +193,11 @@ std::string ExecutableTitle() {
   }
   const size_t folder_end = path.find_last_of(L"\\/");
   if (folder_end != std::wstring::npos) path.erase(0, folder_end + 1);
-  constexpr std::wstring_view extension = L".exe";
-  if (path.size() > extension.size() &&
-      CompareStringOrdinal(path.c_str() + path.size() - extension.size(), -1, extension.data(), -1,
-                           TRUE) == CSTR_EQUAL)
-    path.resize(path.size() - extension.size());
+  constexpr std::wstring_view kExtension = L".exe";
+  if (path.size() > kExtension.size() &&
+      CompareStringOrdinal(path.c_str() + path.size() - kExtension.size(), -1, kExtension.data(),
+                           -1, TRUE) == CSTR_EQUAL)
+    path.resize(path.size() - kExtension.size());
   return win32::Narrow(path);
 }
 

@@ -58,17 +58,21 @@ std::string LibraryMessage(const char* Pattern, va_list Arguments) {
 
 }  // namespace
 
+// The library's own declarations, defined here in its namespace: that is what replaces them.
+// NOLINTNEXTLINE(cert-dcl58-cpp)
 namespace std {
 
 void __throw_bad_alloc() { throw bad_alloc(); }
 void __throw_bad_array_new_length() { throw bad_array_new_length(); }
-void __throw_logic_error(const char* message) { throw Exception(message); }
-void __throw_length_error(const char* message) { throw Exception(message); }
+void __throw_logic_error(const char* Message) { throw Exception(Message); }
+void __throw_length_error(const char* Message) { throw Exception(Message); }
 
-void __throw_out_of_range_fmt(const char* format, ...) {
+// Variadic as the library declares it.
+// NOLINTNEXTLINE(cert-dcl50-cpp)
+void __throw_out_of_range_fmt(const char* Pattern, ...) {
   va_list arguments;
-  va_start(arguments, format);
-  std::string message = LibraryMessage(format, arguments);
+  va_start(arguments, Pattern);
+  std::string message = LibraryMessage(Pattern, arguments);
   va_end(arguments);
   throw Exception(std::move(message));
 }

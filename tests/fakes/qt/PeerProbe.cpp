@@ -516,18 +516,18 @@ std::map<std::string, std::size_t> KeptState() {
   const qt::PlatformState* state = qt::platform_state;
   if (state == nullptr) return {};
   const std::pair<const char*, std::size_t> pieces[] = {
-      {"application", state->application != nullptr},
-      {"Qt's start-up messages", state->startup_messages.size()},
-      {"X connection", state->x_connection.load() != nullptr},
-      {"holding", state->holding},
-      {"deliveries held", state->held.size()},
-      {"fontconfig loading", state->fontconfig_loader.joinable()},
-      {"font families", static_cast<std::size_t>(state->families.size())},
-      {"drawable characters", static_cast<std::size_t>(state->drawable.size())},
-      {"missing glyphs told", state->missing_glyphs_told},
-      {"startup ID", state->startup_id.size()},
-      {"portal's first answer", state->first_scheme_answer.valid()},
-      {"own palette", state->own_palette_set},
+      {"application", state->Application != nullptr},
+      {"Qt's start-up messages", state->StartupLines.size()},
+      {"X connection", state->XConnection.load() != nullptr},
+      {"holding", state->Holding},
+      {"deliveries held", state->Held.size()},
+      {"fontconfig loading", state->FontconfigLoader.joinable()},
+      {"font families", static_cast<std::size_t>(state->Families.size())},
+      {"drawable characters", static_cast<std::size_t>(state->Drawable.size())},
+      {"missing glyphs told", state->MissingGlyphsTold},
+      {"startup ID", state->StartupId.size()},
+      {"portal's first answer", state->FirstSchemeAnswer.valid()},
+      {"own palette", state->OwnPaletteSet},
   };
   std::map<std::string, std::size_t> kept;
   for (const auto& [name, size] : pieces)

@@ -386,15 +386,28 @@ void ResetTheme() {
 }
 
 std::map<std::string, std::size_t> KeptState() {
-  // The back end's state lies in its files, out of a probe's reach, but for its window classes.
+  std::map<std::string, std::size_t> kept;
+  const auto keep = [&kept](const char* Piece, std::size_t Size) {
+    if (Size != 0) kept[Piece] = Size;
+  };
+  // The window classes as Windows has them registered, which the state's end must give back.
   std::size_t classes = 0;
   for (const wchar_t* name : {win32::kFormClass, win32::kPanelClass}) {
     WNDCLASSEXW found{};
     found.cbSize = sizeof(found);
     if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &found) != 0) ++classes;
   }
-  if (classes == 0) return {};
-  return {{"window classes", classes}};
+  keep("window classes", classes);
+  if (const win32::Platform* live = win32::LivePlatform()) {
+    keep("held", live->Held.size());
+    keep("released", live->Released.size());
+    keep("holding", live->Holding ? 1 : 0);
+    keep("buttons", live->Buttons.size());
+    keep("marked names", live->MarkedNames.size());
+    keep("property services", live->Services != nullptr ? 1 : 0);
+    keep("clipboard owner", live->ClipboardOwner != nullptr ? 1 : 0);
+  }
+  return kept;
 }
 
 namespace {

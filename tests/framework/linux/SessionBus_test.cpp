@@ -174,13 +174,13 @@ TEST_F(SessionBusTest, AWorkingBusAnswersAndAStoppedOneIsSilentWithinTheBound) {
   const BusDaemon daemon(folder_.path() / "bus");
   ASSERT_TRUE(daemon.Started()) << "dbus-daemon did not start";
   const auto [answered, answer_time] = Timed(daemon.Address(), kWorkingBusBound);
-  EXPECT_EQ(answered, SessionBus::kAnswers);
+  EXPECT_EQ(answered, SessionBus::Answers);
   EXPECT_LT(answer_time, kWorkingBusAnswer);
   std::printf("[ measured ] a working bus answered the check in %.2f ms\n",
               static_cast<double>(answer_time.count()) / 1000);
   daemon.Stop();
   const auto [stopped, stopped_time] = Timed(daemon.Address());
-  EXPECT_EQ(stopped, SessionBus::kSilent);
+  EXPECT_EQ(stopped, SessionBus::Silent);
   EXPECT_GE(stopped_time, kBound);
   EXPECT_LT(stopped_time, kBound + kLateness);
 }
@@ -195,12 +195,12 @@ TEST_F(SessionBusTest, ASocketThatNeverAnswersOrNeverSaysHelloIsSilentAndOneThat
        {"unix:path=" + (folder_.path() / "mute").string(), "unix:abstract=" + abstract,
         "unix:path=" + (folder_.path() / "no-hello").string()}) {
     const auto [silent, silent_time] = Timed(address);
-    EXPECT_EQ(silent, SessionBus::kSilent) << address;
+    EXPECT_EQ(silent, SessionBus::Silent) << address;
     EXPECT_GE(silent_time, kBound) << address;
     EXPECT_LT(silent_time, kBound + kLateness) << address;
   }
   EXPECT_EQ(CheckBusAt("unix:path=" + (folder_.path() / "closing").string(), kBound),
-            SessionBus::kNone);
+            SessionBus::None);
 }
 
 TEST_F(SessionBusTest, ASocketWhoseQueueIsFullIsSilent) {
@@ -216,7 +216,7 @@ TEST_F(SessionBusTest, ASocketWhoseQueueIsFullIsSilent) {
     full = connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
            errno == EAGAIN;
   }
-  EXPECT_EQ(CheckBusAt("unix:path=" + path, kBound), SessionBus::kSilent);
+  EXPECT_EQ(CheckBusAt("unix:path=" + path, kBound), SessionBus::Silent);
   for (const int fd : queued) close(fd);
 }
 
@@ -230,12 +230,12 @@ TEST_F(SessionBusTest, AddressesAreReadAsTheDBusLibraryReadsThem) {
     std::string address;
     SessionBus expected;
   } cases[] = {
-      {"escaped path, another key", escaped + ",family=unused", SessionBus::kAnswers},
-      {"nothing there", missing, SessionBus::kNone},
-      {"the next entry when one does not connect", missing + ";" + escaped, SessionBus::kAnswers},
-      {"a listening address only", "unix:runtime=yes", SessionBus::kNone},
-      {"a transport left to the toolkit", "tcp:host=127.0.0.1,port=1", SessionBus::kAnswers},
-      {"empty", "", SessionBus::kNone},
+      {"escaped path, another key", escaped + ",family=unused", SessionBus::Answers},
+      {"nothing there", missing, SessionBus::None},
+      {"the next entry when one does not connect", missing + ";" + escaped, SessionBus::Answers},
+      {"a listening address only", "unix:runtime=yes", SessionBus::None},
+      {"a transport left to the toolkit", "tcp:host=127.0.0.1,port=1", SessionBus::Answers},
+      {"empty", "", SessionBus::None},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckBusAt(c.address, kBound), c.expected) << c.name;
 }
@@ -247,10 +247,10 @@ TEST_F(SessionBusTest, WithoutAnAddressTheUsersBusSocketIsChecked) {
   {
     const ScopedVariable runtime("XDG_RUNTIME_DIR", folder_.path().c_str());
     daemon.Stop();
-    EXPECT_EQ(linuxsys::CheckDesktopBuses(kBound, false).session, SessionBus::kSilent);
+    EXPECT_EQ(linuxsys::CheckDesktopBuses(kBound, false).Session, SessionBus::Silent);
   }
   const ScopedVariable elsewhere("XDG_RUNTIME_DIR", (folder_.path() / "elsewhere").c_str());
-  EXPECT_EQ(linuxsys::CheckDesktopBuses(kBound, false).session, SessionBus::kNone);
+  EXPECT_EQ(linuxsys::CheckDesktopBuses(kBound, false).Session, SessionBus::None);
 }
 
 // An accessibility bus launcher of the test's own, on a bus: its status and the address it
@@ -356,26 +356,25 @@ TEST_F(SessionBusTest, TheAccessibilityBusIsCheckedWhereAccessibilityIsOn) {
     AccessibilityBus expected;
     bool address_asked;
   } cases[] = {
-      {"no launcher", false, kOff, true, working.Address(), false, AccessibilityBus::kUnused,
+      {"no launcher", false, kOff, true, working.Address(), false, AccessibilityBus::Unused, false},
+      {"accessibility off", true, kOff, false, stopped.Address(), false, AccessibilityBus::Unused,
        false},
-      {"accessibility off", true, kOff, false, stopped.Address(), false, AccessibilityBus::kUnused,
-       false},
-      {"on", true, kOn, false, working.Address(), false, AccessibilityBus::kAnswers, true},
+      {"on", true, kOn, false, working.Address(), false, AccessibilityBus::Answers, true},
       {"a screen reader on", true, kReader, false, working.Address(), false,
-       AccessibilityBus::kAnswers, true},
+       AccessibilityBus::Answers, true},
       {"on by the toolkit's setting", true, kOff, true, working.Address(), false,
-       AccessibilityBus::kAnswers, true},
+       AccessibilityBus::Answers, true},
       {"the bus's daemon stopped", true, kOn, false, stopped.Address(), false,
-       AccessibilityBus::kSilent, true},
+       AccessibilityBus::Silent, true},
       {"a bus that never says hello", true, kOn, false,
-       "unix:path=" + (folder_.path() / "no-hello").string(), false, AccessibilityBus::kSilent,
+       "unix:path=" + (folder_.path() / "no-hello").string(), false, AccessibilityBus::Silent,
        true},
-      {"the launcher stopped", true, kOn, false, working.Address(), true, AccessibilityBus::kSilent,
+      {"the launcher stopped", true, kOn, false, working.Address(), true, AccessibilityBus::Silent,
        false},
       {"the launcher stopped, on by the toolkit's setting", true, kOff, true, working.Address(),
-       true, AccessibilityBus::kSilent, false},
+       true, AccessibilityBus::Silent, false},
       {"an address that runs a program, left to the toolkit", true, kOn, false, program, false,
-       AccessibilityBus::kAnswers, true},
+       AccessibilityBus::Answers, true},
   };
   for (const auto& c : cases) {
     std::optional<FakeLauncher> launcher;
@@ -385,10 +384,10 @@ TEST_F(SessionBusTest, TheAccessibilityBusIsCheckedWhereAccessibilityIsOn) {
       if (c.launcher_stopped) launcher->StopAnswering();
     }
     const auto [verdict, time] = TimedDesktop(c.forced_on);
-    EXPECT_EQ(verdict.session, SessionBus::kAnswers) << c.name;
-    EXPECT_EQ(verdict.accessibility, c.expected) << c.name;
+    EXPECT_EQ(verdict.Session, SessionBus::Answers) << c.name;
+    EXPECT_EQ(verdict.Accessibility, c.expected) << c.name;
     EXPECT_LT(time, kBound + kLateness) << c.name;
-    if (c.expected == AccessibilityBus::kSilent) {
+    if (c.expected == AccessibilityBus::Silent) {
       EXPECT_GE(time, kBound) << c.name;
     }
     if (launcher && !c.launcher_stopped) {
@@ -405,12 +404,12 @@ TEST_F(SessionBusTest, TheAccessibilityBusTheEnvironmentNamesIsCheckedWithoutALa
   stopped.Stop();
   const ScopedVariable no_session("DBUS_SESSION_BUS_ADDRESS",
                                   ("unix:path=" + (folder_.path() / "none").string()).c_str());
-  for (const auto& [bus, expected] : {std::pair{working.Address(), AccessibilityBus::kAnswers},
-                                      std::pair{stopped.Address(), AccessibilityBus::kSilent}}) {
+  for (const auto& [bus, expected] : {std::pair{working.Address(), AccessibilityBus::Answers},
+                                      std::pair{stopped.Address(), AccessibilityBus::Silent}}) {
     const ScopedVariable named("AT_SPI_BUS_ADDRESS", bus.c_str());
     const auto [verdict, time] = TimedDesktop(false);
-    EXPECT_EQ(verdict.session, SessionBus::kNone) << bus;
-    EXPECT_EQ(verdict.accessibility, expected) << bus;
+    EXPECT_EQ(verdict.Session, SessionBus::None) << bus;
+    EXPECT_EQ(verdict.Accessibility, expected) << bus;
     EXPECT_LT(time, kBound + kLateness) << bus;
   }
 }
@@ -421,8 +420,8 @@ TEST_F(SessionBusTest, ASilentSessionBusLeavesTheAccessibilityBusUnchecked) {
   session.Stop();
   const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS", session.Address().c_str());
   const auto [verdict, time] = TimedDesktop(true);
-  EXPECT_EQ(verdict.session, SessionBus::kSilent);
-  EXPECT_EQ(verdict.accessibility, AccessibilityBus::kUnused);
+  EXPECT_EQ(verdict.Session, SessionBus::Silent);
+  EXPECT_EQ(verdict.Accessibility, AccessibilityBus::Unused);
   EXPECT_LT(time, kBound + kLateness);
 }
 
