@@ -8,6 +8,7 @@
 
 #include "Backend.h"
 #include "Identity.h"
+#include "TestForm.h"
 
 namespace {
 
@@ -68,7 +69,10 @@ std::wstring ClipboardText() {
   return text;
 }
 
-TEST(Win32Clipboard, ClipboardHeldOpenElsewhereFailsQuietlyAfterRetries) {
+// The clipboard is the platform's: its owner window lives as long as the platform does.
+using Win32Clipboard = PlatformTest;
+
+TEST_F(Win32Clipboard, ClipboardHeldOpenElsewhereFailsQuietlyAfterRetries) {
   {
     HeldClipboard other;
     ASSERT_TRUE(other.held);

@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "Backend.h"
+#include "TestForm.h"
 
 namespace {
 
-class Win32MenuTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { backend::InitializePlatform(); }
-  static void TearDownTestSuite() { backend::FinalizePlatform(); }
-};
+using Win32MenuTest = PlatformTest;
 
 // Whichever menu a right click opens runs a loop of its own until it closes: a timer, which that
 // loop dispatches, closes it again.
