@@ -196,6 +196,10 @@ class PipeWire(Server):
     name = "PipeWire"
 
     def _start(self):
+        # The realtime module raises the daemon's data thread above ordinary processes, as a
+        # desktop's PipeWire does: without it, on a loaded machine the graph falls behind and the
+        # tone reaches the sink torn and late, as from a failing server. Where the system refuses
+        # the priority, the daemon runs on without it (nofail).
         config = os.path.join(self.dir, "pipewire.conf")
         with open(config, "w", encoding="utf-8") as conf:
             conf.write(f"""
@@ -205,6 +209,7 @@ context.spa-libs = {{
   support.* = support/libspa-support
 }}
 context.modules = [
+  {{ name = libpipewire-module-rt args = {{ nice.level = -11 }} flags = [ ifexists nofail ] }}
   {{ name = libpipewire-module-protocol-native }}
   {{ name = libpipewire-module-access }}
   {{ name = libpipewire-module-metadata }}
