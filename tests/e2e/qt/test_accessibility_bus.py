@@ -10,8 +10,10 @@ import signal
 import harness
 
 # A program that waits on a stuck accessibility bus shows no window for D-Bus's timeouts, tens of
-# seconds; one that checks the buses first shows it once the check's 250 ms bound has passed.
-SHOWN_WITHIN = 1.0
+# seconds; one that checks the buses first shows it once the check's 250 ms bound has passed,
+# 0.3 s after launch on an idle machine and up to 5 s on a loaded two-core one. The bound lies
+# between the two, well inside D-Bus's 25 s.
+SHOWN_WITHIN = 10.0
 
 SILENT = (harness.message_prefix() + "the accessibility bus does not answer; the program starts "
           "without it, so screen readers are not reached.")

@@ -13,7 +13,10 @@ import portal
 from test_dark_theme import READABLE, contrast, luminance
 
 LIGHT_WINDOW = (0xEF, 0xEF, 0xEF)  # Qt's default light look
-SHOWN_WITHIN = 1.0  # seconds from launch to the window, as under a session bus that is stuck
+# Seconds from launch to the window under a stuck portal: well inside the 25 s that waiting as
+# long as D-Bus lets a call wait would take, and well outside the 2 s a loaded two-core machine
+# takes to start the program.
+SHOWN_WITHIN = 10.0
 
 
 class Desktop(harness.SessionTest):
@@ -113,7 +116,6 @@ class Desktop(harness.SessionTest):
         shown = time.monotonic() - started
         print(f"\nshown {shown:.2f} s after launch, under a stuck portal", flush=True)
         # The window waits 40 ms for the portal at most; the rest is room for a loaded machine.
-        # Waiting as long as D-Bus lets a call wait would take 25 s.
         self.assertLess(shown, SHOWN_WITHIN)
         program.ready()
         self.assertEqual(self.window_colour(program), LIGHT_WINDOW)
