@@ -76,6 +76,7 @@ class Clicks(harness.SessionTest):
         time.sleep(0.2)
         zero = program.panel_image()
         # The start waits for the tone's end, and so shows when the hold is over.
+        sent = time.monotonic()
         program.click(STOP_BUTTON, START_BUTTON)
 
         def changed_image():
@@ -83,15 +84,16 @@ class Clicks(harness.SessionTest):
             return shot if shot != zero else None
 
         image = harness.poll(changed_image, "the panel to change on the screen", interval=0)
-        changed = time.monotonic()
         # Screen readers are answered during the tone: the value is read while it holds.
         value = program.display()
         read = time.monotonic()
         program.wait_display("0.000 ", "the start clicked during the tone")
-        released = time.monotonic()
         self.assertNotEqual(value, "0.000 ")
-        self.assertGreaterEqual(released - read, TONE_SECONDS / 2,
-                                "the value was drawn or read only when the tone was over")
+        # The hold began after the click was sent and lasts the tone (less the 10 ms the tone
+        # test allows), so an answer before then came during it, however slow the machine; the
+        # value drawn or read only after the tone comes later.
+        self.assertLess(read - sent, TONE_SECONDS - 0.01,
+                        "the value was drawn or read only when the tone was over")
         self.assertEqual(len(image), PANEL[2] * PANEL[3] * 3)
 
 if __name__ == "__main__":
