@@ -11,8 +11,9 @@ import harness
 from harness import START_BUTTON, STOP_BUTTON
 
 # The window of a program that waits on a stuck bus never appears; one that checks the bus first
-# appears once the check's 250 ms bound has passed, 0.3 s after launch on an idle machine.
-SHOWN_WITHIN = 1.0
+# appears once the check's 250 ms bound has passed, 0.3 s after launch on an idle machine and up
+# to 4 s on a loaded two-core one. The bound lies well beyond that, and still fails the fault.
+SHOWN_WITHIN = 10.0
 
 PREFIX = harness.message_prefix()
 SILENT = (PREFIX + "the session bus does not answer; the program starts without it, so screen "
