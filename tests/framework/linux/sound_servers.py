@@ -103,7 +103,10 @@ class Server:
 
     def start(self):
         self._start()
+        self.wait_serving()
+        return self
 
+    def wait_serving(self):
         def ready():
             # The sink is the default, and ALSA's default device opens on it.
             if self.tool("pactl", "get-default-sink", check=False).strip() != SINK:
@@ -116,7 +119,6 @@ class Server:
             return probe.returncode == 0
 
         poll(ready, f"{self.name} to serve its sink")
-        return self
 
     def send(self, sig):
         """Sends sig to the server's daemon."""
