@@ -42,8 +42,9 @@ TONE_SECONDS = 0.8
 # Seconds from launch to the window where a bus or the portal does not answer. A program that waits
 # for them shows no window for D-Bus's 25 s timeout, tens of seconds, or for good; one that checks
 # them first (250 ms at most) or waits for the portal briefly (40 ms) shows it in about 0.3 s on
-# an idle machine. 5 s is room for a loaded machine's start of Qt, and still fails the waits.
-SHOWN_WITHIN = 5.0
+# an idle machine and in up to 5 s on a loaded two-core one. 10 s is room for that, and still
+# fails the waits.
+SHOWN_WITHIN = 10.0
 
 # The program under test; set from the command line by main() or by a script's own start.
 program_path = None

@@ -71,16 +71,22 @@ bool ClipboardComesToHold(const std::wstring& Wanted) {
   return false;
 }
 
+// The program's popup menu on the screen now; null where none is.
+HWND ShownMenu(DWORD ProcessId) {
+  for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu != nullptr;
+       menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(menu, &owner);
+    if (owner == ProcessId && IsWindowVisible(menu)) return menu;
+  }
+  return nullptr;
+}
+
 // The program's popup menu on the screen, waited for; null where none opens.
 HWND WaitForMenu(DWORD ProcessId) {
   const DWORD deadline = GetTickCount() + kPatienceMs;
   while (GetTickCount() < deadline) {
-    for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu != nullptr;
-         menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
-      DWORD owner = 0;
-      GetWindowThreadProcessId(menu, &owner);
-      if (owner == ProcessId && IsWindowVisible(menu)) return menu;
-    }
+    if (HWND menu = ShownMenu(ProcessId)) return menu;
     Sleep(10);
   }
   return nullptr;
@@ -180,11 +186,17 @@ TEST_F(Copy, BeforeAnyStartTheItemCopiesNothing) {
   // the window it clicks the focused button.)
   std::vector<INPUT> keys = Keys({}, 'C');
   for (const INPUT& input : Keys({}, VK_ESCAPE)) keys.push_back(input);
-  for (const INPUT& input : Keys({VK_CONTROL}, 'C')) keys.push_back(input);
+  Send(keys);
+  // A click that comes while the menu is still up only closes it, as on a loaded machine it
+  // can: the rest waits for the menu to go.
+  DWORD deadline = GetTickCount() + kPatienceMs;
+  while (ShownMenu(ProcessId()) != nullptr && GetTickCount() < deadline) Sleep(10);
+  ASSERT_EQ(ShownMenu(ProcessId()), nullptr) << "Escape left the menu open";
+  keys = Keys({VK_CONTROL}, 'C');
   // A start clicked after the keys is handled after them: once it shows, they have all been.
   for (const INPUT& input : ClickInputs(MiddleOf(Start()))) keys.push_back(input);
   Send(keys);
-  const DWORD deadline = GetTickCount() + kPatienceMs;
+  deadline = GetTickCount() + kPatienceMs;
   while (TextOf(Display()) != L"0.000 " && GetTickCount() < deadline) Sleep(10);
   EXPECT_EQ(TextOf(Display()), L"0.000 ");
   EXPECT_EQ(ClipboardText(), kSeed);

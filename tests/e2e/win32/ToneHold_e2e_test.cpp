@@ -124,10 +124,15 @@ TEST_F(ToneHold, ScreenReadersAreAnsweredWhileTheToneSounds) {
     if (now < ask) Sleep(ask - now);
     const Answer text = AskText(program.Display());
     const Answer name = AskAccessibleName(program.Display());
+    // On a loaded machine the posted stop may run between the two questions: the name then
+    // reads the value the display shows after them.
+    const std::wstring after = TextOf(program.Display());
     SCOPED_TRACE(testing::Message() << "asked " << ask << " ms after the click");
     EXPECT_LT(text.at - clicked, kWhileTheToneSoundsMs) << "the display's text";
     EXPECT_LT(name.at - clicked, kWhileTheToneSoundsMs) << "its accessible name";
-    EXPECT_EQ(name.text, text.text);
+    EXPECT_TRUE(name.text == text.text || name.text == after)
+        << "the name \"" << name.text << "\" is neither \"" << text.text << "\" nor \"" << after
+        << "\"";
     text_ms.push_back(text.ms);
     name_ms.push_back(name.ms);
     shown = text.text;

@@ -82,7 +82,10 @@ class Server:
 
     def start(self):
         self._start()
+        self.wait_serving()
+        return self
 
+    def wait_serving(self):
         def ready():
             # The sink is the default, and ALSA's default device opens on it.
             if self.tool("pactl", "get-default-sink", check=False).strip() != SINK:
@@ -95,7 +98,6 @@ class Server:
             return probe.returncode == 0
 
         poll_until(ready, f"{self.name} to serve its sink", interval=0.05)
-        return self
 
     def send(self, sig):
         """Sends sig to the server's daemon."""
@@ -174,6 +176,10 @@ class PipeWire(Server):
     name = "PipeWire"
 
     def _start(self):
+        # The realtime module raises the daemon's data thread above ordinary processes, as a
+        # desktop's PipeWire does: without it, on a loaded machine the graph falls behind and the
+        # tone reaches the sink torn and late, as from a failing server. Where the system refuses
+        # the priority, the daemon runs on without it (nofail).
         config = os.path.join(self.dir, "pipewire.conf")
         with open(config, "w", encoding="utf-8") as conf:
             conf.write(f"""
@@ -183,6 +189,7 @@ context.spa-libs = {{
   support.* = support/libspa-support
 }}
 context.modules = [
+  {{ name = libpipewire-module-rt args = {{ nice.level = -11 }} flags = [ ifexists nofail ] }}
   {{ name = libpipewire-module-protocol-native }}
   {{ name = libpipewire-module-access }}
   {{ name = libpipewire-module-metadata }}

@@ -53,7 +53,10 @@ def hang(server):
 
 
 def resume(server):
+    # A server that was stopped first catches up with what came meanwhile, which on a loaded
+    # machine takes longer than the tone code waits for a tone: the next tone waits for it.
     server.send(signal.SIGCONT)
+    server.wait_serving()
 
 
 def start(server):
