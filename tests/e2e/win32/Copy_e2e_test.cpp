@@ -71,22 +71,11 @@ bool ClipboardComesToHold(const std::wstring& Wanted) {
   return false;
 }
 
-// The program's popup menu on the screen now; null where none is.
-HWND ShownMenu(DWORD ProcessId) {
-  for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu != nullptr;
-       menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(menu, &owner);
-    if (owner == ProcessId && IsWindowVisible(menu)) return menu;
-  }
-  return nullptr;
-}
-
 // The program's popup menu on the screen, waited for; null where none opens.
 HWND WaitForMenu(DWORD ProcessId) {
   const DWORD deadline = GetTickCount() + kPatienceMs;
   while (GetTickCount() < deadline) {
-    if (HWND menu = ShownMenu(ProcessId)) return menu;
+    if (HWND menu = OpenMenuOf(ProcessId)) return menu;
     Sleep(10);
   }
   return nullptr;
@@ -190,8 +179,8 @@ TEST_F(Copy, BeforeAnyStartTheItemCopiesNothing) {
   // A click that comes while the menu is still up only closes it, as on a loaded machine it
   // can: the rest waits for the menu to go.
   DWORD deadline = GetTickCount() + kPatienceMs;
-  while (ShownMenu(ProcessId()) != nullptr && GetTickCount() < deadline) Sleep(10);
-  ASSERT_EQ(ShownMenu(ProcessId()), nullptr) << "Escape left the menu open";
+  while (OpenMenuOf(ProcessId()) != nullptr && GetTickCount() < deadline) Sleep(10);
+  ASSERT_EQ(OpenMenuOf(ProcessId()), nullptr) << "Escape left the menu open";
   keys = Keys({VK_CONTROL}, 'C');
   // A start clicked after the keys is handled after them: once it shows, they have all been.
   for (const INPUT& input : ClickInputs(MiddleOf(Start()))) keys.push_back(input);

@@ -11,6 +11,7 @@
 
 #include "RunningProgram.h"
 #include "support/win32/UserInput.h"
+#include "support/win32/WindowQueries.h"
 
 namespace {
 
@@ -30,17 +31,11 @@ bool Eventually(const std::function<bool()>& Condition) {
 
 bool KeptOnTop(HWND Window) { return (GetWindowLongW(Window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
-// The program's open menu window, or null.
+// The open menu window of the program that Window belongs to, or null.
 HWND OpenMenuOf(HWND Window) {
   DWORD program = 0;
   GetWindowThreadProcessId(Window, &program);
-  for (HWND popup = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); popup != nullptr;
-       popup = FindWindowExW(nullptr, popup, L"#32768", nullptr)) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(popup, &owner);
-    if (owner == program && IsWindowVisible(popup)) return popup;
-  }
-  return nullptr;
+  return ::OpenMenuOf(program);
 }
 
 // Whether the program's window thread is in a menu's modal loop, with or without a menu open.

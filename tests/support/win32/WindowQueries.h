@@ -1,5 +1,5 @@
-// What automation and screen readers read of a window, its class, its text and its accessible
-// name: shared by the Windows tests and benchmarks.
+// What automation and screen readers read of a window, its class, its text, its accessible name
+// and the menu its program has open: shared by the Windows tests and benchmarks.
 #pragma once
 
 #include <oleacc.h>
@@ -11,6 +11,17 @@ inline std::wstring ClassOf(HWND Window) {
   wchar_t name[64] = {};
   GetClassNameW(Window, name, 64);
   return name;
+}
+
+// The menu window (#32768) a process has open on the screen now; null where none is.
+inline HWND OpenMenuOf(DWORD ProcessId) {
+  for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu != nullptr;
+       menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(menu, &owner);
+    if (owner == ProcessId && IsWindowVisible(menu)) return menu;
+  }
+  return nullptr;
 }
 
 // The text by WM_GETTEXT, as automation and screen readers read it; a window that does not
