@@ -17,6 +17,7 @@
 #include <cxxabi.h>
 #include <pthread.h>
 
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
