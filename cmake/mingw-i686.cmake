@@ -18,7 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # others.
 set(CMAKE_CXX_FLAGS_INIT "-DUNICODE -D_UNICODE -D_WIN32_WINNT=0x0601 -DWINVER=0x0601 -D__USE_MINGW_ANSI_STDIO=1")
 set(CMAKE_C_FLAGS_INIT "${CMAKE_CXX_FLAGS_INIT}")
-# The C and C++ run-times and winpthread linked in, so that only system DLLs are imported.
+# The C and C++ run-times and winpthread linked in, so that only system DLLs are imported. Of
+# winpthread the program keeps only the mutex: the rest of what the C++ run-time asks of it is the
+# program's own, over Win32 (framework/win32/Win32ThreadRuntime.cpp).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Release for size (-Os): a program that waits for clicks gains nothing from faster code, and
 # the executable is about 40 KB smaller than at -O2. (Not -O3 in any case: GCC 12 warns falsely

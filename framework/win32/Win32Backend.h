@@ -65,7 +65,8 @@
 //  - Win32's alone: Win32Dpi.cpp, layout at the monitor's DPI; Win32Libraries.cpp, system
 //    libraries loaded on first need; Win32Running.cpp, the mutex of a running copy;
 //    Win32StdlibReplacements.cpp, the executable's own versions of functions of the C++
-//    standard library; Win32SystemMenu.cpp, the form's items in the system menu.
+//    standard library, and Win32ThreadRuntime.cpp, of its thread support; Win32SystemMenu.cpp,
+//    the form's items in the system menu.
 //
 // State: what the back end keeps from one call to the next is one win32::Platform, the only
 // one while a session lives: backend::InitializePlatform makes it whole (and refuses while one

@@ -2,7 +2,6 @@
 // and the terminate handler it starts with. A program of its own rather than a GoogleTest one:
 // the test framework uses more of the library's throwing functions, whose own definitions would
 // then clash with these at link time.
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,19 +9,14 @@
 
 #include "Framework.h"
 #include "Identity.h"
+#include "support/win32/PlainChecks.h"
 
 // After the framework's headers, which name font charsets that windows.h defines as macros.
 #include <windows.h>
 
 namespace {
 
-int failures = 0;
-
-void Check(bool passed, const char* what, const std::string& detail = {}) {
-  if (passed) return;
-  ++failures;
-  std::fprintf(stderr, "FAILED: %s %s\n", what, detail.c_str());
-}
+using plain_checks::Check;
 
 // What the library's checks throw, with their own messages, for the handlers to report.
 void LibraryErrorsAreFrameworkErrorsWithTheLibrarysMessage() {
@@ -150,6 +144,5 @@ int main(int argc, char** argv) {
   LibraryErrorsAreFrameworkErrorsWithTheLibrarysMessage();
   RangeMessagesAreFilledIn();
   TheDefaultTerminateHandlerReportsInOneLine();
-  std::printf("%s\n", failures == 0 ? "all passed" : "some failed");
-  return failures == 0 ? 0 : 1;
+  return plain_checks::Outcome();
 }
