@@ -28,9 +28,13 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr unsigned kRate = 48000;
-// Small, so the caller is held for little more than the tone itself; large enough that a busy
-// machine does not starve the server between two writes.
-constexpr unsigned kLatencyUs = 20'000;
+// The device's buffer, which has to carry the server while the tone thread waits for the CPU.
+// On a busy machine that thread, and the thread of PulseAudio's plugin beside it, can wait tens
+// of milliseconds; a buffer of 20 ms then runs dry as a stream starts, and each recovery opens
+// a new stream on the server, so the tone comes out in pieces and runs far past its length. The
+// caller is held no longer for a larger buffer, which is played out while the tone's end is
+// waited for; only what the server adds behind it grows, by a few tens of milliseconds.
+constexpr unsigned kLatencyUs = 100'000;
 // About -10 dBFS: plainly audible without being harsh.
 constexpr double kAmplitude = 32767 * 0.316;
 // A raised-cosine ramp at each end, so the tone starts and stops without a click.

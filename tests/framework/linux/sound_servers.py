@@ -151,8 +151,11 @@ class PulseAudio(Server):
 
     def _start(self):
         script = os.path.join(self.dir, "default.pa")
+        # Without rewinds: a sink mixes a new stream into what it has rendered ahead, but its
+        # monitor has already recorded that stretch, so the recording loses up to 20 ms of the
+        # tone's start on a loaded machine. Without them the stream starts after it, as heard.
         with open(script, "w", encoding="utf-8") as pa:
-            pa.write(f"load-module module-null-sink sink_name={SINK} rate=48000\n"
+            pa.write(f"load-module module-null-sink sink_name={SINK} rate=48000 norewinds=1\n"
                      "load-module module-native-protocol-unix auth-anonymous=1\n"
                      f"set-default-sink {SINK}\n")
         self._spawn(["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",

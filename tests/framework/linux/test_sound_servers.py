@@ -79,6 +79,9 @@ FAULTS = [
     ("killed early in a tone", None, (0.2, kill), restart, CUT),
     ("terminated early in a tone", None, (0.4, terminate), restart, CUT),
     ("killed late in a tone", None, (0.7, kill), restart, CUT),
+    # By then the tone code has mostly written the whole tone and waits while the device plays
+    # out what it holds: a server that dies then still cuts the tone.
+    ("killed as the tone plays out", None, (0.75, kill), restart, CUT),
     ("hung before a tone", hang, None, resume, NO_DEVICE),
     ("hung during a tone", None, (0.3, hang), resume, CUT),
     # More tones than the tone code leaves threads waiting on a hung server: the last ones are
