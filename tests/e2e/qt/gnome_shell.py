@@ -36,6 +36,7 @@ class GnomeShellSession(harness.Session):
         os.mkdir(home)
         self.env.update(HOME=home, XDG_SESSION_TYPE="wayland")
         self._start_system_bus()
+        self._start_services_in_session()
         self.shell = self.spawn(["gnome-shell", "--headless", "--wayland",
                                   f"--wayland-display={SOCKET}",
                                   f"--virtual-monitor={MONITOR_WIDTH}x{MONITOR_HEIGHT}"])
@@ -44,8 +45,7 @@ class GnomeShellSession(harness.Session):
         def x_display():
             if self.shell.poll() is not None:
                 raise AssertionError(f"GNOME Shell ended with {self.shell.returncode}")
-            with open(self._log.name, encoding="utf-8", errors="replace") as log:
-                found = re.search(r"Using public X11 display (:\d+)", log.read())
+            found = re.search(r"Using public X11 display (:\d+)", self.log())
             auth = glob.glob(os.path.join(self.env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*"))
             return (found.group(1), auth[0]) if found and auth else None
 
@@ -72,6 +72,23 @@ class GnomeShellSession(harness.Session):
             os.close(read_end)
             with contextlib.suppress(OSError):
                 os.close(write_end)
+
+    def _start_services_in_session(self):
+        """Has the session bus start what it starts on demand in the session's environment, as a
+        desktop's session manager has it: GNOME Shell asks it for the accessibility bus's
+        launcher, before the harness starts one of its own. Started in the environment the
+        test itself was started in, the launcher would put its bus's socket in the caller's home,
+        at the one path every GNOME session of the user's there takes at the same time: the last
+        to start takes the path over, and a program started after it joins another session's
+        accessibility bus, where this session's registry never sees it. With the shell's
+        Wayland display named, the launcher leaves every X server alone."""
+        from gi.repository import Gio, GLib
+
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      "UpdateActivationEnvironment",
+                      GLib.Variant("(a{ss})", (dict(self.env, WAYLAND_DISPLAY=SOCKET),)), None,
+                      Gio.DBusCallFlags.NONE, int(harness.TIMEOUT * 1000), None)
 
     def _display_state(self):
         from gi.repository import Gio, GLib
