@@ -148,11 +148,11 @@ class Session:
         with open(self._log.name, encoding="utf-8", errors="replace") as log:
             return log.read()
 
-    def spawn(self, command, env=None, group=False, **options):
+    def spawn(self, command, env=None, group=False, log=None, **options):
         """Starts a helper of the tests (a server, a screen reader) that is ended with the
         session, in the session's environment unless env gives another; its output goes to the
-        session's log."""
-        return processes.spawn(command, env or self.env, self._log, self._cleanup, group,
+        session's log, or to the file `log` gives."""
+        return processes.spawn(command, env or self.env, log or self._log, self._cleanup, group,
                                **options)
 
     def _start_x_server(self):
