@@ -37,9 +37,14 @@ class GnomeShellSession(harness.Session):
         self.env.update(HOME=home, XDG_SESSION_TYPE="wayland")
         self._start_system_bus()
         self._start_services_in_session()
+        # In a group of its own, so that what it started ends with it and does not outlive the
+        # test: its XWayland, and the child it forks for an input method daemon, which can stay
+        # blocked before its exec (the shell runs JavaScript in that child, and under load a lock
+        # another of its threads held at the fork is never released there).
         self.shell = self.spawn(["gnome-shell", "--headless", "--wayland",
                                   f"--wayland-display={SOCKET}",
-                                  f"--virtual-monitor={MONITOR_WIDTH}x{MONITOR_HEIGHT}"])
+                                  f"--virtual-monitor={MONITOR_WIDTH}x{MONITOR_HEIGHT}"],
+                                 group=True)
         self.env["WAYLAND_DISPLAY"] = SOCKET
 
         def x_display():
