@@ -57,8 +57,8 @@ class GnomeShellSession(harness.Session):
         display, auth = harness.poll(x_display, "GNOME Shell and its XWayland", timeout=90)
         self.env.update(DISPLAY=display, XAUTHORITY=auth)
         os.environ.update(DISPLAY=display, XAUTHORITY=auth)
-        harness.poll(lambda: self._display_state() or None, "the shell's display configuration",
-                     timeout=90)
+        harness.poll(lambda: self._display_state(starting=True) or None,
+                     "the shell's display configuration", timeout=90)
 
     def _start_system_bus(self):
         directory = os.path.join(self.tmp, "system-bus")
@@ -95,7 +95,8 @@ class GnomeShellSession(harness.Session):
                       GLib.Variant("(a{ss})", (dict(self.env, WAYLAND_DISPLAY=SOCKET),)), None,
                       Gio.DBusCallFlags.NONE, int(harness.TIMEOUT * 1000), None)
 
-    def _display_state(self):
+    def _display_state(self, starting=False):
+        """The shell's display configuration; None while it starts and has none yet."""
         from gi.repository import Gio, GLib
 
         try:
@@ -105,9 +106,14 @@ class GnomeShellSession(harness.Session):
                                  "org.gnome.Mutter.DisplayConfig", "GetCurrentState", None, None,
                                  Gio.DBusCallFlags.NONE, int(harness.TIMEOUT * 1000),
                                  None).unpack()
-        except GLib.Error:  # not there yet while the shell starts
-
-            return None
+        except GLib.Error as error:
+            if starting:
+                return None
+            ended = self.shell.poll()
+            shell = "runs" if ended is None else f"ended with {ended}"
+            raise AssertionError(f"the shell's display configuration is gone ({error.message}); "
+                                 f"GNOME Shell {shell}, and its log ends "
+                                 f"{self.log()[-1000:]!r}") from None
 
     def set_scale(self, scale):
         """Sets the monitor's scale, as the display settings do for the session."""
