@@ -60,6 +60,18 @@ class GnomeShellSession(harness.Session):
         harness.poll(lambda: self._display_state(starting=True) or None,
                      "the shell's display configuration", timeout=90)
 
+    def _start_accessibility_bus(self):
+        super()._start_accessibility_bus()
+        # The launcher is the one the shell had the session bus start, before the harness's:
+        # its bus must be the session's own all the same. At a path outside the session's
+        # folders another session's bus can take the path over, and a program started then is
+        # lost to this one.
+        reply = harness.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                            "/org/a11y/bus", "org.a11y.Bus.GetAddress", env=self.env)
+        address = re.search(r'string "(.*)"', reply).group(1)
+        if not address.startswith(f"unix:path={self.tmp}/"):
+            raise AssertionError(f"the accessibility bus is not the session's own: {address}")
+
     def _start_system_bus(self):
         directory = os.path.join(self.tmp, "system-bus")
         os.mkdir(directory)

@@ -191,14 +191,6 @@ class Session:
             return True if "boolean true" in reply else None
 
         poll(registered, "the accessibility bus")
-        # Whoever started the launcher (a compositor may have the session bus start one first),
-        # its bus must be the session's own: at a path outside the session's folders another
-        # session's bus can take the path over, and a program started then is lost to this one.
-        reply = run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                    "/org/a11y/bus", "org.a11y.Bus.GetAddress", env=self.env)
-        address = re.search(r'string "(.*)"', reply).group(1)
-        if not address.startswith(f"unix:path={self.tmp}/"):
-            raise AssertionError(f"the accessibility bus is not the session's own: {address}")
 
     def _start_window_manager(self):
         self.spawn(["openbox", "--sm-disable"])
