@@ -19,7 +19,8 @@ BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-d
 # ALSA plugin conflicts with PulseAudio, so its test unpacks it into the build tree), the locale
 # sources the tests generate their locales from, the checks of the packages (devscripts for
 # hardening-check), the format and clang-tidy checks, and the screen reader (Orca, speaking
-# through speech-dispatcher and espeak-ng) that the accessibility test listens to; xclip reads
+# through speech-dispatcher and espeak-ng) that the accessibility test listens to, and procps,
+# whose pgrep finds another Orca of the user's, beside which Orca does not start; xclip reads
 # what the program copied to the X clipboard and primary selection.
 TEST_PACKAGES="clang libclang-rt-14-dev g++-mingw-w64-i686-posix nsis wine wine32:i386 xvfb
   xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 at-spi2-core python3-pyatspi
@@ -27,7 +28,7 @@ TEST_PACKAGES="clang libclang-rt-14-dev g++-mingw-w64-i686-posix nsis wine wine3
   clang-tidy locales weston xwayland qt6-wayland qt6-gtk-platformtheme pulseaudio pulseaudio-utils
   libasound2-plugins pipewire pipewire-bin wireplumber devscripts orca speech-dispatcher
   speech-dispatcher-espeak-ng espeak-ng gnome-shell kwin-wayland xdg-desktop-portal
-  xdg-desktop-portal-kde plasma-integration fuse3 xclip"
+  xdg-desktop-portal-kde plasma-integration fuse3 xclip procps"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then

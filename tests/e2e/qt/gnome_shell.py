@@ -36,24 +36,41 @@ class GnomeShellSession(harness.Session):
         os.mkdir(home)
         self.env.update(HOME=home, XDG_SESSION_TYPE="wayland")
         self._start_system_bus()
+        self._start_services_in_session()
+        # In a group of its own, so that what it started ends with it and does not outlive the
+        # test: its XWayland, and the child it forks for an input method daemon, which can stay
+        # blocked before its exec (the shell runs JavaScript in that child, and under load a lock
+        # another of its threads held at the fork is never released there).
         self.shell = self.spawn(["gnome-shell", "--headless", "--wayland",
                                   f"--wayland-display={SOCKET}",
-                                  f"--virtual-monitor={MONITOR_WIDTH}x{MONITOR_HEIGHT}"])
+                                  f"--virtual-monitor={MONITOR_WIDTH}x{MONITOR_HEIGHT}"],
+                                 group=True)
         self.env["WAYLAND_DISPLAY"] = SOCKET
 
         def x_display():
             if self.shell.poll() is not None:
                 raise AssertionError(f"GNOME Shell ended with {self.shell.returncode}")
-            with open(self._log.name, encoding="utf-8", errors="replace") as log:
-                found = re.search(r"Using public X11 display (:\d+)", log.read())
+            found = re.search(r"Using public X11 display (:\d+)", self.log())
             auth = glob.glob(os.path.join(self.env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*"))
             return (found.group(1), auth[0]) if found and auth else None
 
         display, auth = harness.poll(x_display, "GNOME Shell and its XWayland", timeout=90)
         self.env.update(DISPLAY=display, XAUTHORITY=auth)
         os.environ.update(DISPLAY=display, XAUTHORITY=auth)
-        harness.poll(lambda: self._display_state() or None, "the shell's display configuration",
-                     timeout=90)
+        harness.poll(lambda: self._display_state(starting=True) or None,
+                     "the shell's display configuration", timeout=90)
+
+    def _start_accessibility_bus(self):
+        super()._start_accessibility_bus()
+        # The launcher is the one the shell had the session bus start, before the harness's:
+        # its bus must be the session's own all the same. At a path outside the session's
+        # folders another session's bus can take the path over, and a program started then is
+        # lost to this one.
+        reply = harness.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                            "/org/a11y/bus", "org.a11y.Bus.GetAddress", env=self.env)
+        address = re.search(r'string "(.*)"', reply).group(1)
+        if not address.startswith(f"unix:path={self.tmp}/"):
+            raise AssertionError(f"the accessibility bus is not the session's own: {address}")
 
     def _start_system_bus(self):
         directory = os.path.join(self.tmp, "system-bus")
@@ -73,7 +90,25 @@ class GnomeShellSession(harness.Session):
             with contextlib.suppress(OSError):
                 os.close(write_end)
 
-    def _display_state(self):
+    def _start_services_in_session(self):
+        """Has the session bus start what it starts on demand in the session's environment, as a
+        desktop's session manager has it: GNOME Shell asks it for the accessibility bus's
+        launcher, before the harness starts one of its own. Started in the environment the
+        test itself was started in, the launcher would put its bus's socket in the caller's home,
+        at the one path every GNOME session of the user's there takes at the same time: the last
+        to start takes the path over, and a program started after it joins another session's
+        accessibility bus, where this session's registry never sees it. With the shell's
+        Wayland display named, the launcher leaves every X server alone."""
+        from gi.repository import Gio, GLib
+
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      "UpdateActivationEnvironment",
+                      GLib.Variant("(a{ss})", (dict(self.env, WAYLAND_DISPLAY=SOCKET),)), None,
+                      Gio.DBusCallFlags.NONE, int(harness.TIMEOUT * 1000), None)
+
+    def _display_state(self, starting=False):
+        """The shell's display configuration; None while it starts and has none yet."""
         from gi.repository import Gio, GLib
 
         try:
@@ -83,9 +118,14 @@ class GnomeShellSession(harness.Session):
                                  "org.gnome.Mutter.DisplayConfig", "GetCurrentState", None, None,
                                  Gio.DBusCallFlags.NONE, int(harness.TIMEOUT * 1000),
                                  None).unpack()
-        except GLib.Error:  # not there yet while the shell starts
-
-            return None
+        except GLib.Error as error:
+            if starting:
+                return None
+            ended = self.shell.poll()
+            shell = "runs" if ended is None else f"ended with {ended}"
+            raise AssertionError(f"the shell's display configuration is gone ({error.message}); "
+                                 f"GNOME Shell {shell}, and its log ends "
+                                 f"{self.log()[-1000:]!r}") from None
 
     def set_scale(self, scale):
         """Sets the monitor's scale, as the display settings do for the session."""

@@ -143,11 +143,16 @@ class Session:
         env.update(LANG="C.UTF-8", XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config)
         return env
 
-    def spawn(self, command, env=None, group=False, **options):
+    def log(self):
+        """What the session's helpers have written so far."""
+        with open(self._log.name, encoding="utf-8", errors="replace") as log:
+            return log.read()
+
+    def spawn(self, command, env=None, group=False, log=None, **options):
         """Starts a helper of the tests (a server, a screen reader) that is ended with the
         session, in the session's environment unless env gives another; its output goes to the
-        session's log."""
-        return processes.spawn(command, env or self.env, self._log, self._cleanup, group,
+        session's log, or to the file `log` gives."""
+        return processes.spawn(command, env or self.env, log or self._log, self._cleanup, group,
                                **options)
 
     def _start_x_server(self):
