@@ -114,25 +114,28 @@ void PressKeys(std::initializer_list<WORD> Keys) {
 
 class StayOnTop : public ::testing::Test {
  protected:
-  // Opens the system menu from the keyboard, Alt+Space, and pictures it before anything in it
-  // is selected but its first item. The pointer rests on the icon, the system menu's own place:
-  // Wine makes moves of the pointer's crossings as the menu takes and leaves it, and one
-  // elsewhere would take the keyboard's selection away (before the menu opens, that of the menu
-  // to open).
+  // Opens the system menu from the keyboard, Alt+Space, and pictures it with its first item
+  // selected by Home: on a busy machine Wine has at times opened it with none selected, the
+  // first time, so that the two pictures differed by more than the check mark. The pointer
+  // rests on the icon, the system menu's own place: Wine makes moves of the pointer's crossings
+  // as the menu takes and leaves it, and one elsewhere would take the keyboard's selection away
+  // (before the menu opens, that of the menu to open).
   Picture OpenWithAltSpace() {
     SetForegroundWindow(program_.Window());
     SendInputs({MouseInput(Icon(), MOUSEEVENTF_MOVE)});
     Settle();
     SendInputs({KeyInput(VK_MENU, 0), KeyInput(VK_SPACE, 0), KeyInput(VK_SPACE, KEYEVENTF_KEYUP),
                 KeyInput(VK_MENU, KEYEVENTF_KEYUP)});
-    return Opened();
+    if (!Opened()) return {};
+    PressKeys({VK_HOME});
+    return Pictured();
   }
 
   // Opens it with a click on the icon.
   void OpenWithTheIcon() {
     Settle();
     SendInputs(ClickInputs(Icon()));
-    Opened();
+    if (Opened()) Settle();
   }
 
   // The icon at the left of the title bar, which Wine draws here.
@@ -143,12 +146,17 @@ class StayOnTop : public ::testing::Test {
             outer.top + GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
   }
 
-  // Pictures the menu once the program has opened it and the screen shows it: two pictures
-  // alike, each taken once the program has settled.
-  Picture Opened() {
-    HWND popup = nullptr;
-    EXPECT_TRUE(Eventually([&] { return (popup = OpenMenuOf(program_.Window())) != nullptr; }))
-        << "the system menu did not open";
+  // Waits for the program to open its menu; false where it does not.
+  bool Opened() {
+    const bool opened = Eventually([&] { return OpenMenuOf(program_.Window()) != nullptr; });
+    EXPECT_TRUE(opened) << "the system menu did not open";
+    return opened;
+  }
+
+  // Pictures the open menu once the screen shows it: two pictures alike, each taken once the
+  // program has settled.
+  Picture Pictured() {
+    HWND popup = OpenMenuOf(program_.Window());
     if (popup == nullptr) return {};
     const auto settled = [&] {
       Settle();
