@@ -137,6 +137,24 @@ Section
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" EstimatedSize $0
 SectionEnd
 
+; Run from the folder, the uninstaller goes on in a copy of itself and the process started ends:
+; until that process has ended, a moment later (longer on a busy machine), its file is in use
+; and cannot be deleted, and the copy may come to it before then. So the copy tries again for up
+; to 20 seconds. Run in place (_?=), this process is the file's own, which stays.
+Function un.DeleteUninstaller
+  StrCpy $0 0
+  retry:
+    ClearErrors
+    Delete "$INSTDIR\Uninstall.exe"
+    IfErrors 0 done
+    StrCmp $EXEDIR $INSTDIR done
+    IntOp $0 $0 + 1
+    IntCmp $0 200 done
+    Sleep 100
+    Goto retry
+  done:
+FunctionEnd
+
 ; Takes away what the installer put there and nothing else: a file of the user's in the folder
 ; keeps it, and the folder, in place.
 Section Uninstall
@@ -149,7 +167,7 @@ Section Uninstall
     Abort "$INSTDIR\SimpleStopwatch.exe cannot be deleted."
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\LICENSE"
-  Delete "$INSTDIR\Uninstall.exe"
+  Call un.DeleteUninstaller
   Delete "${SHORTCUT}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   RMDir "$INSTDIR"

@@ -85,6 +85,10 @@ long RunningProgram::Close() {
   return ExitCode();
 }
 
+bool RunningProgram::WaitUntilIdle() const {
+  return WaitForInputIdle(process_.hProcess, kPatienceMs) == 0;
+}
+
 long RunningProgram::ExitCode() {
   if (WaitForSingleObject(process_.hProcess, kPatienceMs) != WAIT_OBJECT_0) return -1;
   DWORD code = 0;

@@ -32,6 +32,11 @@ class RunningProgram {
   long Close();
   // Waits for the process to end by itself and returns its exit code, or -1 when it does not.
   long ExitCode();
+  // Waits until the program's window thread waits for input again, what it drew and asked of
+  // the X server sent; false where it does not within patience. Under Wine this holds at every
+  // call, the process being idle only while that thread waits; Windows answers at once after
+  // the first wait.
+  bool WaitUntilIdle() const;
 
  private:
   PROCESS_INFORMATION process_{};

@@ -83,6 +83,16 @@ Picture Capture(HWND Window) {
   return picture;
 }
 
+// Asks the X server twice for a pixel of the screen: the answer to the second comes once the
+// server has done all that other programs had sent it before the first (it answers a round of
+// its clients' requests at once, and the second is of a later round).
+void ScreenRoundTrip() {
+  HDC screen = GetDC(nullptr);
+  GetPixel(screen, 0, 0);
+  GetPixel(screen, 0, 0);
+  ReleaseDC(nullptr, screen);
+}
+
 // Where two pictures of one size differ: the smallest rectangle around every differing pixel,
 // empty where none does.
 RECT Difference(const Picture& One, const Picture& Other) {
@@ -104,38 +114,77 @@ void PressKeys(std::initializer_list<WORD> Keys) {
 
 class StayOnTop : public ::testing::Test {
  protected:
-  // Opens the system menu from the keyboard, Alt+Space, and pictures it before anything in it
-  // is selected but its first item.
+  // Opens the system menu from the keyboard, Alt+Space, and pictures it with its first item
+  // selected by Home: on a busy machine Wine has at times opened it with none selected, the
+  // first time, so that the two pictures differed by more than the check mark. The pointer
+  // rests on the icon, the system menu's own place: Wine makes moves of the pointer's crossings
+  // as the menu takes and leaves it, and one elsewhere would take the keyboard's selection away
+  // (before the menu opens, that of the menu to open).
   Picture OpenWithAltSpace() {
     SetForegroundWindow(program_.Window());
+    SendInputs({MouseInput(Icon(), MOUSEEVENTF_MOVE)});
+    Settle();
     SendInputs({KeyInput(VK_MENU, 0), KeyInput(VK_SPACE, 0), KeyInput(VK_SPACE, KEYEVENTF_KEYUP),
                 KeyInput(VK_MENU, KEYEVENTF_KEYUP)});
-    return Opened();
+    if (!Opened()) return {};
+    PressKeys({VK_HOME});
+    return Pictured();
   }
 
-  // Opens it with a click on the icon at the left of the title bar, which Wine draws here.
+  // Opens it with a click on the icon.
   void OpenWithTheIcon() {
+    Settle();
+    SendInputs(ClickInputs(Icon()));
+    if (Opened()) Settle();
+  }
+
+  // The icon at the left of the title bar, which Wine draws here.
+  POINT Icon() const {
     RECT outer;
     GetWindowRect(program_.Window(), &outer);
-    const POINT icon{
-        outer.left + GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXSMICON) / 2,
-        outer.top + GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
-    SendInputs(ClickInputs(icon));
-    Opened();
+    return {outer.left + GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXSMICON) / 2,
+            outer.top + GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
   }
 
-  Picture Opened() {
-    HWND popup = nullptr;
-    EXPECT_TRUE(Eventually([&] { return (popup = OpenMenuOf(program_.Window())) != nullptr; }))
-        << "the system menu did not open";
+  // Waits for the program to open its menu; false where it does not.
+  bool Opened() {
+    const bool opened = Eventually([&] { return OpenMenuOf(program_.Window()) != nullptr; });
+    EXPECT_TRUE(opened) << "the system menu did not open";
+    return opened;
+  }
+
+  // Pictures the open menu once the screen shows it: two pictures alike, each taken once the
+  // program has settled.
+  Picture Pictured() {
+    HWND popup = OpenMenuOf(program_.Window());
     if (popup == nullptr) return {};
-    // Drawn once it is up: the same picture twice running is the whole of it.
-    Picture shown = Capture(popup), again;
-    Eventually([&] {
-      again = Capture(popup);
+    const auto settled = [&] {
+      Settle();
+      ScreenRoundTrip();
+      return Capture(popup);
+    };
+    Picture shown = settled(), again;
+    EXPECT_TRUE(Eventually([&] {
+      again = settled();
       return std::exchange(shown, again).pixels == again.pixels;
-    });
+    })) << "the menu's picture did not settle";
     return shown;
+  }
+
+  // Lets the program handle all that the X server has sent it in answer to what it asked so
+  // far. Under Wine the server's answers may come after the program has gone back to wait for
+  // input, and while it waits for a processor the screen is as it left it: a menu's window
+  // mapped only after its drawing reached it shows what is beneath until the program answers
+  // the exposure, and a pointer just moved crosses into its windows later. So: the program
+  // waits for input (what it asked is sent), round trips to the server (which has then done it
+  // and sent its answers), and the program is woken by a message it must answer and left to
+  // wait for input again (it has read them and done what they ask).
+  void Settle() {
+    EXPECT_TRUE(program_.WaitUntilIdle()) << "the program did not come to wait for input";
+    ScreenRoundTrip();
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(program_.Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kPatienceMs, &answer);
+    EXPECT_TRUE(program_.WaitUntilIdle()) << "the program did not come to wait for input";
   }
 
   // Chooses the menu's last item, the program's own, as the keyboard reaches it: Up from the

@@ -46,8 +46,10 @@ tr -d '\000' <"$setup" | grep -qF "ProductVersion$version" ||
 work=$(mktemp -d)
 xvfb_pid=
 program_pid=
+holder_pid=
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [ -n "$holder_pid" ]; then kill "$holder_pid" 2>/dev/null || true; fi
   # Only this prefix's Wine session and the Xvfb started here are ended.
   if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
@@ -176,11 +178,16 @@ run_installer() {
   check_installed "$1"
 }
 
-# The QuietUninstallString, checked above; the uninstaller's copy of itself runs on after the
-# process that started it, until the session ends.
+# The QuietUninstallString, checked above.
 run_uninstaller() {
   timeout $patience "$wine_run" "$instdir\\Uninstall.exe" /S ||
     fail "$1: the silent uninstall failed or hung (exit $?)"
+  check_uninstalled "$1"
+}
+
+# The uninstaller's copy of itself runs on after the process that started it, until the session
+# ends: the end of the uninstall.
+check_uninstalled() {
   timeout $patience wineserver -w || fail "$1: the uninstaller's copy of itself hung"
   [ ! -e "$shortcut_unix" ] || fail "$1: the shortcut is left"
   ! "$wine_run" reg query "$uninstall_key" >/dev/null 2>&1 || fail "$1: the uninstall key is left"
@@ -251,7 +258,7 @@ then
 fi
 
 run_uninstaller "uninstall"
-[ ! -e "$instdir_unix" ] || fail "uninstall: the install folder is left"
+[ ! -e "$instdir_unix" ] || fail "uninstall: the install folder is left, holding '$(install_folder)'"
 snapshot "$work/after"
 changes=$(diff "$work/before.files" "$work/after.files" | sed -n 's/^[<>]  *//p' | paste -sd ' ')
 [ -z "$changes" ] || fail "uninstall: files differ from before the install: $changes"
@@ -259,6 +266,31 @@ registry_without_churn "$work/before.reg" >"$work/before.hkcu"
 registry_without_churn "$work/after.reg" >"$work/after.hkcu"
 changes=$(diff "$work/before.hkcu" "$work/after.hkcu" | sed -n 's/^[<>] //p' | paste -sd ' ')
 [ -z "$changes" ] || fail "uninstall: HKCU differs from before the install: $changes"
+
+# Until the process started from the folder has ended, a moment after it started the copy that
+# goes on (longer on a busy machine), Uninstall.exe cannot be deleted, and the copy may come to it
+# before then. Here another process holds the file meanwhile, the uninstaller run in place with
+# its first page open, and closes only once the copy has come to it (the files before it gone):
+# the copy waits for the file, and the folder goes. In a Wine session started here, as for the
+# running program above.
+run_installer "install before an uninstall whose file is held"
+timeout $patience wineserver -w || fail "the Wine session did not end"
+wine "$instdir\\Uninstall.exe" "_?=$instdir" >/dev/null 2>&1 &
+holder_pid=$!
+timeout $patience sh -c 'until xdotool search --pid "$0" >/dev/null 2>&1; do sleep 0.2; done' \
+  "$holder_pid" || fail "the uninstaller run in place did not show its page"
+timeout $patience "$wine_run" "$instdir\\Uninstall.exe" /S ||
+  fail "an uninstall while its file is held failed or hung (exit $?)"
+timeout $patience sh -c 'while [ -e "$0" ]; do sleep 0.2; done' "$instdir_unix/LICENSE" ||
+  fail "an uninstall while its file is held did not come to the file"
+# WM_CLOSE to its page, as the close box sends it.
+timeout $patience wine taskkill /im Uninstall.exe >/dev/null 2>&1
+timeout $patience sh -c 'while kill -0 "$0" 2>/dev/null; do sleep 0.2; done' "$holder_pid" ||
+  fail "the uninstaller run in place did not close"
+holder_pid=
+check_uninstalled "uninstall while its file is held"
+[ ! -e "$instdir_unix" ] ||
+  fail "uninstall while its file is held: the install folder is left, holding '$(install_folder)'"
 
 # A file of the user's in the install folder keeps the folder, and stays.
 run_installer "install again"
