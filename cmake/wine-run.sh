@@ -46,23 +46,22 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 flock 9
 
+. "$(dirname "$0")/xvfb.sh"
 xvfb_pid=
-stop_xvfb() {
+end_display() {
   if [ -n "$xvfb_pid" ]; then
     # Wine's own processes hold the display; end them before it goes.
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
+    stop_xvfb
   fi
 }
-trap stop_xvfb EXIT
+trap end_display EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
 if [ -z "${DISPLAY:-}" ]; then
-  . "$(dirname "$0")/xvfb.sh"
   if ! start_xvfb 1280x1024x24; then
     echo "$0: Xvfb did not start." >&2
     exit 1

@@ -11,13 +11,6 @@ if [ $# -lt 1 ]; then
 fi
 
 . "$(dirname "$0")/xvfb.sh"
-xvfb_pid=
-stop_xvfb() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-}
 trap stop_xvfb EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT

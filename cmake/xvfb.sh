@@ -2,7 +2,8 @@
 #
 # start_xvfb WIDTHxHEIGHTxDEPTH [SECONDS]: starts Xvfb on a display number it picks itself,
 # exports DISPLAY and sets xvfb_pid. Returns 1 where Xvfb is not ready within SECONDS (10).
-# Ending it is the caller's, who knows what else still holds the display.
+# Ending it is the caller's, who knows what else still holds the display: stop_xvfb, after
+# whatever that is.
 start_xvfb() {
   xvfb_display_file=$(mktemp)
   # Xvfb writes the display number it took to descriptor 8 once it is ready. Without -noreset
@@ -21,4 +22,13 @@ start_xvfb() {
   [ -n "$xvfb_number" ] || return 1
   DISPLAY=:$xvfb_number
   export DISPLAY
+}
+
+# stop_xvfb: ends the server start_xvfb started, if any, and waits until it has gone.
+stop_xvfb() {
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  return 0
 }

@@ -39,17 +39,17 @@ frame_goal=$(goal linux-frame-ratio)
 memory_goal=$(goal linux-memory-ratio)
 
 tmp=$(mktemp -d)
+. "$(dirname "$0")/../../cmake/xvfb.sh"
 xvfb_pid=
 launcher_pid=
 cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   # The launcher leads a process group of its own, with its bus daemon in it.
   [[ -n $launcher_pid ]] && kill -- -"$launcher_pid" 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-. "$(dirname "$0")/../../cmake/xvfb.sh"
 start_xvfb 1024x768x24 30 || { echo "Xvfb did not start" >&2; exit 1; }
 
 mkdir -m 700 "$tmp/runtime"

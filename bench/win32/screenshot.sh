@@ -26,17 +26,17 @@ program=$build/SimpleStopwatch.exe
 [ -f "$program" ] || { echo "$0: build $program first." >&2; exit 1; }
 
 work=$(mktemp -d)
+. "$repo/cmake/xvfb.sh"
 xvfb_pid=
 cleanup() {
   # Only the Wine session of our own prefix and the Xvfb started here are ended.
   WINEPREFIX=$STOPWATCH_WINEPREFIX wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   rm -rf "$work"
 }
 export STOPWATCH_WINEPREFIX=$build/wineprefix-screenshot
 trap cleanup EXIT
 
-. "$repo/cmake/xvfb.sh"
 start_xvfb 800x600x24 || { echo "$0: Xvfb did not start." >&2; exit 1; }
 
 run() { "$repo/cmake/wine-run.sh" "$@" >/dev/null 2>&1; }

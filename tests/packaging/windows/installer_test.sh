@@ -44,6 +44,7 @@ tr -d '\000' <"$setup" | grep -qF "ProductVersion$version" ||
   fail "the installer's version information does not give ProductVersion $version"
 
 work=$(mktemp -d)
+. "$source_dir/cmake/xvfb.sh"
 xvfb_pid=
 program_pid=
 holder_pid=
@@ -52,7 +53,7 @@ cleanup() {
   if [ -n "$holder_pid" ]; then kill "$holder_pid" 2>/dev/null || true; fi
   # Only this prefix's Wine session and the Xvfb started here are ended.
   if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -60,7 +61,6 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-. "$source_dir/cmake/xvfb.sh"
 start_xvfb 1280x1024x24 || fail "Xvfb did not start"
 
 wine_run=$source_dir/cmake/wine-run.sh
